@@ -1,0 +1,83 @@
+#include "command.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "drives.h"
+#include "runtime/cp850.h"
+#include "runtime/error.h"
+#include "runtime/text.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace os {
+
+namespace {
+std::vector<std::string> words(std::string_view s) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : s) {
+        if (c == ' ') {
+            if (!cur.empty()) out.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) out.push_back(cur);
+    return out;
+}
+
+fs::path find_program(const std::string& name) {
+    try {
+        std::error_code ec;
+        fs::path p = resolve(name);
+        if (fs::is_regular_file(p, ec)) return p;
+        if (fs::path(rt::to_utf8(name)).extension().empty()) {
+            for (const char* ext : {".exe", ".com"}) {
+                p = resolve(name + ext);
+                if (fs::is_regular_file(p, ec)) return p;
+            }
+        }
+    } catch (const rt::Error&) {
+    }
+    return {};
+}
+}  // namespace
+
+Command parse_command(std::string_view params) {
+    std::string rest = rt::LTRIM(params);
+    if (rest.size() >= 2 && rest[0] == '/' && (rest[1] == 'C' || rest[1] == 'c')) rest = rest.substr(2);
+    std::vector<std::string> w = words(rest);
+    Command cmd;
+    if (w.empty()) return cmd;
+    fs::path prog = find_program(w[0]);
+    if (prog.empty()) return cmd;
+    cmd.program = prog.string();
+    for (std::size_t i = 1; i < w.size(); ++i) cmd.args.push_back(rt::to_utf8(w[i]));
+    return cmd;
+}
+
+int RUNSHELL(std::string_view params) {
+    Command cmd = parse_command(params);
+    if (cmd.program.empty()) return -1;
+    std::vector<char*> argv;
+    argv.push_back(cmd.program.data());
+    for (std::string& a : cmd.args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, cmd.program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace os

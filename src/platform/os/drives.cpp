@@ -1,0 +1,228 @@
+#include "drives.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <vector>
+
+#include "runtime/cp850.h"
+#include "runtime/error.h"
+#include "runtime/text.h"
+
+namespace fs = std::filesystem;
+
+namespace os {
+
+namespace {
+struct DriveInfo {
+    fs::path folder;
+    bool removable = false;
+};
+
+struct State {
+    fs::path root;
+    std::map<char, DriveInfo> mapped;
+    char current = 'C';
+    std::map<char, std::string> folders;  // current folder per drive
+    bool ready = false;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+void ensure_ready() {
+    if (!state().ready) init_drives(default_data_root());
+}
+
+std::string trim(std::string s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
+    std::size_t i = 0;
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    return s.substr(i);
+}
+
+void read_map(State& s) {
+    std::ifstream in(s.root / "drives.conf");
+    std::string line;
+    while (std::getline(in, line)) {
+        line = trim(line);
+        if (line.empty() || line[0] == '#') continue;
+        auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        std::string letter = trim(line.substr(0, eq));
+        std::string rest = trim(line.substr(eq + 1));
+        if (letter.size() != 1 || !std::isalpha(static_cast<unsigned char>(letter[0]))) continue;
+        DriveInfo info;
+        const std::string kFlag = " removable";
+        if (rest.size() > kFlag.size() && rest.compare(rest.size() - kFlag.size(), kFlag.size(), kFlag) == 0) {
+            info.removable = true;
+            rest = trim(rest.substr(0, rest.size() - kFlag.size()));
+        }
+        info.folder = rest;
+        if (info.folder.is_relative()) info.folder = s.root / info.folder;
+        s.mapped[static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0])))] = info;
+    }
+}
+
+bool is_sep(char c) { return c == '\\' || c == '/'; }
+
+// Splits "\a\b\..\c" into normalised components; ".." stops at the root.
+std::vector<std::string> components(std::string_view path) {
+    std::vector<std::string> out;
+    std::string cur;
+    auto flush = [&] {
+        if (cur.empty() || cur == ".") {
+        } else if (cur == "..") {
+            if (!out.empty()) out.pop_back();
+        } else {
+            out.push_back(cur);
+        }
+        cur.clear();
+    };
+    for (char c : path) {
+        if (is_sep(c))
+            flush();
+        else
+            cur += c;
+    }
+    flush();
+    return out;
+}
+
+std::string join(const std::vector<std::string>& parts) {
+    if (parts.empty()) return "\\";
+    std::string s;
+    for (const auto& p : parts) s += "\\" + p;
+    return s;
+}
+
+[[noreturn]] void bad_drive(std::string_view what) {
+    throw rt::Error("Laufwerk " + std::string(what) + " ist nicht vorhanden", "DRIVE", std::string(what));
+}
+}  // namespace
+
+fs::path default_data_root() {
+    if (const char* env = std::getenv("QOR_DATA"); env && *env) return fs::path(env);
+    const char* home = std::getenv("HOME");
+    return fs::path(home && *home ? home : ".") / ".local" / "share" / "qor-anlagen";
+}
+
+void init_drives(const fs::path& root) {
+    State& s = state();
+    s = State{};
+    s.root = root;
+    s.ready = true;
+    read_map(s);
+}
+
+fs::path data_root() {
+    ensure_ready();
+    return state().root;
+}
+
+bool drive_exists(char letter) {
+    ensure_ready();
+    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    if (letter < 'A' || letter > 'Z') return false;
+    State& s = state();
+    if (auto it = s.mapped.find(letter); it != s.mapped.end()) return fs::is_directory(it->second.folder);
+    std::error_code ec;
+    return fs::is_directory(s.root / std::string(1, static_cast<char>(std::tolower(letter))), ec);
+}
+
+bool drive_removable(char letter) {
+    ensure_ready();
+    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    auto it = state().mapped.find(letter);
+    return it != state().mapped.end() && it->second.removable;
+}
+
+fs::path drive_folder(char letter) {
+    ensure_ready();
+    if (!std::isalpha(static_cast<unsigned char>(letter))) bad_drive(std::string(1, letter) + ":");
+    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    if (!drive_exists(letter)) bad_drive(std::string(1, letter) + ":");
+    State& s = state();
+    if (auto it = s.mapped.find(letter); it != s.mapped.end()) return it->second.folder;
+    return s.root / std::string(1, static_cast<char>(std::tolower(letter)));
+}
+
+char current_drive() {
+    ensure_ready();
+    return state().current;
+}
+
+void set_current_drive(char letter) {
+    ensure_ready();
+    state().current = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+}
+
+std::string current_folder(char letter) {
+    ensure_ready();
+    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    auto it = state().folders.find(letter);
+    return it == state().folders.end() ? "\\" : it->second;
+}
+
+void set_current_folder(char letter, std::string folder) {
+    ensure_ready();
+    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    state().folders[letter] = std::move(folder);
+}
+
+DosPath parse_dos_path(std::string_view dos) {
+    ensure_ready();
+    DosPath out;
+    out.drive = current_drive();
+    std::string_view rest = dos;
+    if (rest.size() >= 2 && rest[1] == ':') {
+        char d = rest[0];
+        if (!std::isalpha(static_cast<unsigned char>(d))) bad_drive(std::string(rest.substr(0, 2)));
+        out.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(d)));
+        rest.remove_prefix(2);
+    } else if (!rest.empty() && rest.find(':') != std::string_view::npos) {
+        bad_drive(std::string(rest.substr(0, rest.find(':') + 1)));
+    }
+    // A path without leading backslash is relative to the drive's current folder.
+    std::string base = rest.empty() || !is_sep(rest[0]) ? current_folder(out.drive) : std::string();
+    out.path = join(components(base + "\\" + std::string(rest)));
+    return out;
+}
+
+fs::path resolve(std::string_view dos) {
+    DosPath p = parse_dos_path(dos);
+    fs::path cur = drive_folder(p.drive);
+    bool exists = true;
+    for (const std::string& part : components(p.path)) {
+        std::string name = rt::to_utf8(part);
+        if (exists) {
+            std::error_code ec;
+            if (fs::exists(cur / name, ec)) {
+                cur /= name;
+                continue;
+            }
+            // Without regard to case: the first entry whose upper-case name matches.
+            std::string want = rt::UPPER(part);
+            std::string found;
+            for (const auto& e : fs::directory_iterator(cur, ec)) {
+                std::string candidate = rt::from_utf8(e.path().filename().string());
+                if (rt::UPPER(candidate) == want) {
+                    std::string fn = e.path().filename().string();
+                    if (found.empty() || fn < found) found = fn;
+                }
+            }
+            if (!found.empty()) {
+                cur /= found;
+                continue;
+            }
+            exists = false;
+        }
+        cur /= name;
+    }
+    return cur;
+}
+
+}  // namespace os

@@ -1,0 +1,50 @@
+// Drive letters on Linux. A data root holds one folder per drive letter (drive C is
+// <root>/c); the file "drives.conf" in the data root can point a letter elsewhere:
+//
+//     # letter = folder [removable]
+//     A = /media/usb-stick removable
+//
+// A drive exists when the file names it or its default folder exists. Paths are written
+// the Windows way ("C:\qor\user.dbf", "\QOR", "qor\data"): backslash (or slash) separated,
+// resolved component by component without regard to case (an exact match wins), relative
+// paths against the current folder of the drive, ".." never above the drive's root.
+// The current drive and each drive's current folder live here; the process's working
+// directory is never changed. At start the current drive is C and its folder the root.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace os {
+
+// Sets the data root and reads its drives.conf; the current drive becomes C with the root
+// as its current folder. The root is $QOR_DATA when set, else ~/.local/share/qor-anlagen.
+void init_drives(const std::filesystem::path& root);
+std::filesystem::path default_data_root();
+std::filesystem::path data_root();
+
+// A Windows path split into drive letter (upper case) and an absolute folder path
+// ("\QOR\USER.DBF"), ".." and "." resolved. Throws rt::Error for a bad or unknown drive.
+struct DosPath {
+    char drive = 'C';
+    std::string path;  // always begins with "\"
+};
+DosPath parse_dos_path(std::string_view dos);
+
+// The Linux path for a Windows path. Existing components are found without regard to case;
+// missing ones keep the case they were named with.
+std::filesystem::path resolve(std::string_view dos);
+
+// The folder a drive letter stands for; throws rt::Error when the drive does not exist.
+std::filesystem::path drive_folder(char letter);
+bool drive_exists(char letter);
+bool drive_removable(char letter);
+
+char current_drive();
+void set_current_drive(char letter);
+// The current folder of a drive, "\" or "\QOR\DATA" (without trailing backslash but the root).
+std::string current_folder(char letter);
+void set_current_folder(char letter, std::string folder);
+
+}  // namespace os

@@ -1,0 +1,98 @@
+#include "error_handler.h"
+
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <vector>
+
+#include "drives.h"
+#include "runtime/cp850.h"
+
+namespace os {
+
+namespace {
+ErrorPresenter& presenter() {
+    static ErrorPresenter p;
+    return p;
+}
+
+std::vector<std::function<void()>>& exit_procs() {
+    static std::vector<std::function<void()>> v;
+    return v;
+}
+
+void present(rt::Error& e) {
+    if (e.presented) return;
+    e.presented = true;
+    if (presenter())
+        presenter()(e, false);
+    else
+        std::cerr << "Fehler: " << rt::to_utf8(e.what()) << "\n";
+}
+}  // namespace
+
+void set_error_presenter(ErrorPresenter p) { presenter() = std::move(p); }
+
+namespace detail {
+bool ask_retry(rt::Error& e) {
+    if (!presenter()) return false;
+    e.presented = true;
+    return presenter()(e, true) == ErrorChoice::Retry;
+}
+}  // namespace detail
+
+void add_exit_procedure(std::function<void()> fn) { exit_procs().push_back(std::move(fn)); }
+
+void run_exit_procedures() {
+    auto procs = std::move(exit_procs());
+    exit_procs().clear();
+    for (auto it = procs.rbegin(); it != procs.rend(); ++it) {
+        try {
+            (*it)();
+        } catch (const std::exception& ex) {
+            std::cerr << "Fehler beim Beenden: " << ex.what() << "\n";
+        }
+    }
+}
+
+std::filesystem::path error_log_path() { return data_root() / "anlagenerfassung-error.log"; }
+
+void write_error_log(const rt::Error& e) {
+    std::error_code ec;
+    std::filesystem::create_directories(error_log_path().parent_path(), ec);
+    std::ofstream log(error_log_path(), std::ios::app);
+    std::time_t t = std::time(nullptr);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", std::localtime(&t));
+    log << "---- " << when << "\n"
+        << "Beschreibung: " << rt::to_utf8(e.description()) << "\n"
+        << "Operation:    " << e.operation() << "\n"
+        << "Datei:        " << rt::to_utf8(e.filename()) << "\n"
+        << "OS-Code:      " << e.os_code() << "\n"
+        << "Aufrufe:\n";
+    for (const std::string& p : e.call_stack()) log << "  " << p << "\n";
+}
+
+int run_program(const std::function<void()>& main_procedure) {
+    int code = 0;
+    try {
+        main_procedure();
+    } catch (const rt::Quit& q) {
+        code = q.exit_code;
+    } catch (rt::Error& e) {
+        present(e);
+        write_error_log(e);
+        code = 1;
+    } catch (const std::exception& ex) {
+        rt::Error e(rt::from_utf8(ex.what()), "intern");
+        present(e);
+        write_error_log(e);
+        code = 1;
+    }
+    run_exit_procedures();
+    return code;
+}
+
+void QUIT() { throw rt::Quit{0}; }
+
+}  // namespace os
