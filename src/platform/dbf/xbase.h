@@ -1,0 +1,102 @@
+// The table engine's xBase surface: numbered work areas (1 to 255 and more), each holding
+// one open dBase table under an alias, with the calls that the system's procedures make.
+// Everything works on the selected work area unless an area is named. File names are
+// Windows paths (os/drives.h); ".dbf", ".dbt" and ".ntx" are added when a name has no
+// extension. A run-time error is an rt::Error; a refused open or append sets NETERR instead.
+//
+// EOF is a C macro, so the end and begin tests are called Eof() and Bof().
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/value.h"
+
+namespace db {
+
+// One field of a table layout.
+struct FieldDef {
+    std::string name;  // up to 10 characters; stored in upper case
+    char type = 'C';   // C, N, D, L, M
+    int len = 0;
+    int dec = 0;
+};
+
+// Creates a table (and its .dbt when a field is a memo); replaces an existing file.
+// A field of width 0, a bad type or a bad name is a run-time error naming the field.
+void DBCREATE(std::string_view file, const std::vector<FieldDef>& fields);
+
+// Opens a table into the selected area (or the lowest free one with new_area), closing what
+// is open there. shared: true shared, false exclusive, nullopt the SET EXCLUSIVE default.
+// The alias defaults to the file's base name. A refusal because another program holds the
+// file sets NETERR() and leaves the area empty; a missing file or folder is a run-time error.
+void DBUSEAREA(bool new_area, std::string_view driver, std::string_view file, std::string_view alias = {},
+               std::optional<bool> shared = std::nullopt, bool readonly = false);
+bool NETERR();
+void DBCLOSEAREA();  // nothing on an empty area
+void DBCLOSEALL();   // commits and closes every area; selects area 1
+
+int SELECT();                        // number of the selected area
+int SELECT(std::string_view alias);  // area of an alias, 0 when none
+// Selects by number, by alias, or by a text of digits read as the number.
+void DBSELECTAREA(const rt::Value& area);
+std::string ALIAS(int area = 0);  // "" for an empty area
+bool USED();                      // the selected area holds a table
+
+void DBAPPEND();  // blank record, current and locked; releases the area's other record locks
+bool RLOCK();     // locks the current record; releases the area's earlier record locks
+bool FLOCK();
+void DBUNLOCK();
+void DBUNLOCKALL();
+void DBCOMMIT();
+void DBCOMMITALL();
+
+void ORDLISTCLEAR();
+void ORDLISTADD(std::string_view ntx_file);  // the first added is the controlling order
+// Seek on the controlling order; a shorter text finds the first key that begins with it.
+// Keys compare bytewise whatever SET EXACT says. Not found: EOF, FOUND() false.
+bool DBSEEK(const rt::Value& key);
+bool FOUND();
+
+void DBGOTOP();
+void DBGOBOTTOM();
+void DBGOTO(long recno);
+void DBSKIP(long n = 1);
+bool Eof();
+bool Bof();
+long RECNO();
+long RECCOUNT();
+bool DELETED();
+void DBDELETE();
+void DBRECALL();
+
+int FCOUNT();
+std::string FIELDNAME(int pos);        // upper case; "" out of range
+int FIELDPOS(std::string_view name);   // 0 when absent; any case
+rt::Value FIELDGET(int pos);
+void FIELDPUT(int pos, const rt::Value& v);
+// Field read and write by name in the selected area, or in a named area ("29", "exkdobjekt").
+// A text written to a C field is padded or cut to its width; a missing field is an error.
+rt::Value fget(std::string_view name);
+void fput(std::string_view name, const rt::Value& v);
+rt::Value fget(const rt::Value& area, std::string_view name);
+void fput(const rt::Value& area, std::string_view name, const rt::Value& v);
+
+// The layout of the selected table.
+std::vector<FieldDef> DBSTRUCT();
+
+void DBZAP();  // exclusive tables only
+// Copies the selected table with all fields to a new table (with memo file), in the order
+// of the controlling index, leaving deleted records out under SET DELETED; replaces the
+// target, writing beside it and renaming; durable when it returns.
+void _DbExport(std::string_view target);
+// Builds an NTX index of the selected table on a key expression, replacing the file.
+void DBCREATEINDEX(std::string_view ntx_file, std::string_view key_expr, bool unique = false);
+
+// Installs the engine: plugs it into the variable store's field hook and registers the
+// exit procedure that commits and closes every table.
+void install();
+
+}  // namespace db
