@@ -1,0 +1,49 @@
+#include "temp_root.h"
+
+#include <sys/stat.h>
+
+#include "os/command.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// A tool that writes its arguments, one per line, beside itself.
+void make_tool(const fs::path& p) {
+    std::ofstream(p) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\nexit 7\n";
+    chmod(p.c_str(), 0755);
+}
+
+std::vector<std::string> lines(const fs::path& p) {
+    std::ifstream in(p);
+    std::vector<std::string> out;
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+}  // namespace
+
+TEST_F(TempRoot, FindsTheExeWithoutExtensionAndPassesWords) {
+    fs::create_directories(root / "c" / "qor");
+    make_tool(root / "c" / "qor" / "setres.exe");
+    EXPECT_EQ(os::RUNSHELL("/C c:\\qor\\setres 1024 768"), 7);
+    EXPECT_EQ(lines(root / "c" / "qor" / "args.txt"), (std::vector<std::string>{"1024", "768"}));
+}
+
+TEST_F(TempRoot, ShellCharactersArePlainArguments) {
+    fs::create_directories(root / "c" / "qor");
+    make_tool(root / "c" / "qor" / "setres.exe");
+    fs::path victim = root / "c" / "victim";
+    touch(victim);
+    std::string arg = "1024;rm -rf " + victim.string() + " | $(touch pwned) `x` > out \"q\"";
+    os::RUNSHELL("/C c:\\qor\\setres " + arg);
+    EXPECT_TRUE(fs::exists(victim));
+    EXPECT_FALSE(fs::exists(root / "c" / "qor" / "out"));
+    std::vector<std::string> got = lines(root / "c" / "qor" / "args.txt");
+    ASSERT_GE(got.size(), 3u);
+    EXPECT_EQ(got[0], "1024;rm");
+    EXPECT_EQ(got[1], "-rf");
+}
+
+TEST_F(TempRoot, MissingProgramIsNotRun) {
+    EXPECT_EQ(os::RUNSHELL("/C c:\\qor\\setres 1"), -1);
+    EXPECT_TRUE(os::parse_command("/C ").program.empty());
+}

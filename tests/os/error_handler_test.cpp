@@ -1,0 +1,59 @@
+#include "temp_root.h"
+
+#include "os/error_handler.h"
+#include "runtime/variables.h"
+
+namespace {
+std::string read_all(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+}  // namespace
+
+TEST_F(TempRoot, ErrorEndsTheRunWithLogExitProceduresAndCodeOne) {
+    bool closed = false;
+    os::add_exit_procedure([&] { closed = true; });
+    int shown = 0;
+    os::set_error_presenter([&](const rt::Error&, bool) {
+        ++shown;
+        return os::ErrorChoice::Cancel;
+    });
+    int code = os::run_program([] {
+        rt::Frame f("VORNALIX");
+        throw rt::Error("Datei nicht gefunden", "DBUSEAREA", "C:\\qor\\exkdobjekt.dbf", 2);
+    });
+    os::set_error_presenter(nullptr);
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(shown, 1);
+    std::string log = read_all(os::error_log_path());
+    EXPECT_NE(log.find("Datei nicht gefunden"), std::string::npos);
+    EXPECT_NE(log.find("DBUSEAREA"), std::string::npos);
+    EXPECT_NE(log.find("VORNALIX"), std::string::npos);
+    rt::release_all();
+}
+
+TEST_F(TempRoot, QuitEndsNormallyAndRunsExitProcedures) {
+    bool closed = false;
+    os::add_exit_procedure([&] { closed = true; });
+    EXPECT_EQ(os::run_program([] { os::QUIT(); }), 0);
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(TempRoot, RetryRunsTheOperationAgainAndCancelGivesUp) {
+    int tries = 0;
+    std::vector<os::ErrorChoice> answers{os::ErrorChoice::Retry, os::ErrorChoice::Cancel};
+    os::set_error_presenter([&](const rt::Error&, bool retry) {
+        EXPECT_TRUE(retry);
+        auto a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    });
+    EXPECT_THROW(os::retrying([&] {
+                     ++tries;
+                     throw rt::Error("gesperrt", "DBUSEAREA", "x", 0, true);
+                 }),
+                 rt::Error);
+    EXPECT_EQ(tries, 2);
+    os::set_error_presenter(nullptr);
+}
