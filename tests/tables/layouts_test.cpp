@@ -60,6 +60,8 @@ const LayoutCase kLayouts[] = {
     {"KD28", tables::KD28, 58, 719, "M", "WARTBETRAG", false},
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
 class LayoutTest : public TableTest, public ::testing::WithParamInterface<LayoutCase> {};
 
 // Each layout fills an empty structure table with its fields, and the table created from
