@@ -28,7 +28,7 @@ void create_table_from_structure(std::string_view file) {
         db::FieldDef f;
         f.name = rt::ALLTRIM(db::fget("FIELD_NAME").text());
         const std::string type = rt::ALLTRIM(db::fget("FIELD_TYPE").text());
-        f.type = type.empty() ? ' ' : type[0];
+        f.type = type.empty() ? ' ' : rt::UPPER(type)[0];
         f.len = static_cast<int>(db::fget("FIELD_LEN").num());
         f.dec = static_cast<int>(db::fget("FIELD_DEC").num());
         fields.push_back(f);
