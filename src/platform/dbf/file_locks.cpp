@@ -1,0 +1,42 @@
+#include "file_locks.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <cerrno>
+
+namespace db {
+
+bool share_lock(int fd, bool exclusive) {
+    for (;;) {
+        if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return true;
+        if (errno != EINTR) return false;
+    }
+}
+
+namespace {
+int set_lock(int fd, int cmd, short type, long long start, long long len) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(start);
+    fl.l_len = static_cast<off_t>(len);
+    fl.l_pid = 0;  // required for OFD locks
+    for (;;) {
+        if (::fcntl(fd, cmd, &fl) == 0) return 0;
+        if (errno != EINTR) return errno;
+    }
+}
+}  // namespace
+
+bool try_lock_range(int fd, long long start, long long len, bool exclusive) {
+    return set_lock(fd, F_OFD_SETLK, exclusive ? F_WRLCK : F_RDLCK, start, len) == 0;
+}
+
+void lock_range_wait(int fd, long long start, long long len, bool exclusive) {
+    set_lock(fd, F_OFD_SETLKW, exclusive ? F_WRLCK : F_RDLCK, start, len);
+}
+
+void unlock_range(int fd, long long start, long long len) { set_lock(fd, F_OFD_SETLK, F_UNLCK, start, len); }
+
+}  // namespace db
