@@ -150,6 +150,11 @@ bool QtView::eventFilter(QObject* watched, QEvent* event) {
             }
             return true;  // keys reach the model only
         }
+        case QEvent::FocusIn:
+            // Qt marks a whole input when its window gets active; show the runner's cursor.
+            if (auto* le = qobject_cast<QLineEdit*>(watched))
+                QTimer::singleShot(0, le, [le] { show_cursor(le); });
+            return false;
         case QEvent::KeyRelease:
         case QEvent::ShortcutOverride:
             return !replaying;
