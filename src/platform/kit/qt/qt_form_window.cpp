@@ -53,6 +53,13 @@ void FormWindow::build(const FormState& f) {
     QFont text_font = font_of(f.text_font, font());
     setFont(text_font);
     setWindowTitle(qstr(f.title));
+    {
+        QPalette p = palette();
+        if (auto c = colour_of(f.default_fg)) p.setColor(QPalette::WindowText, *c);
+        if (auto c = colour_of(f.default_bg)) p.setColor(QPalette::Window, *c);
+        setPalette(p);
+        setAutoFillBackground(true);
+    }
     if (f.bg)
         if (auto c = colour_of(*f.bg)) {
             QPalette p = palette();
