@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <cmath>
@@ -169,6 +170,22 @@ bool QtView::eventFilter(QObject* watched, QEvent* event) {
                     return true;
                 }
             }
+            return false;
+        }
+        case QEvent::Resize: {
+            // A generic window the user resized: the model learns it through its queue.
+            auto* w = static_cast<QWidget*>(watched);
+            if (!w->isWindow() || qobject_cast<FormWindow*>(w) || qobject_cast<BoxWindow*>(w)) return false;
+            auto obj = object_of(w);
+            auto* d = dynamic_cast<Dialog*>(obj.get());
+            if (!d) return false;
+            QSize sz = static_cast<QResizeEvent*>(event)->size();
+            if (sz.width() == d->width && sz.height() == d->height) return false;
+            Event e;
+            e.code = kEvResize;
+            e.mp2 = rt::array({sz.width(), sz.height()});
+            e.target = obj;
+            push(std::move(e));
             return false;
         }
         case QEvent::Close: {
