@@ -15,6 +15,11 @@ void Widget::changed() {
     if (d && d->created && has_view()) view().update_window(*this);
 }
 
+Dialog::~Dialog() {
+    // A window the program drops without destroying it leaves the screen too.
+    if (created && has_view()) view().destroy_window(*this);
+}
+
 void Dialog::create() { created = true; }
 
 void Dialog::show() {

@@ -44,6 +44,7 @@ public:
 class Dialog : public Widget {
 public:
     std::string class_name() const override { return "XbpDialog"; }
+    ~Dialog() override;
 
     std::string title;  // shown with every blank kept
     int border = 1, icon = 0, background = -255;  // background: a colour number, -255 none

@@ -26,6 +26,8 @@ namespace kit::qt {
 QtView::QtView() {
     clock_.start();
     qApp->installEventFilter(this);
+    // Windows close only when the model says so.
+    QApplication::setQuitOnLastWindowClosed(false);
     if (QScreen* s = QGuiApplication::primaryScreen()) set_desktop_size(s->size().width(), s->size().height());
 }
 
