@@ -290,7 +290,13 @@ void QtView::show_window(Dialog& d) {
 }
 
 void QtView::update_window(Widget& w) {
-    if (QWidget* q = widget_of(w)) apply(w, q);
+    if (QWidget* q = widget_of(w)) {
+        apply(w, q);
+        return;
+    }
+    // A control added to a dialog that is on screen already.
+    Dialog* d = w.dialog();
+    if (QWidget* dq = d ? widget_of(*d) : nullptr) build_children(*d, dq);
 }
 
 void QtView::destroy_window(Dialog& d) {
