@@ -70,19 +70,21 @@ std::string MemoFile::read_image(std::string_view file, uint32_t block, const st
 
 std::string MemoFile::read(uint32_t block) {
     if (block == 0) return {};
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) io_error("MEMOREAD", path_, errno);
     long long off = static_cast<long long>(block) * kMemoBlock;
-    if (off >= st.st_size) damaged(path_, "Memoblock " + std::to_string(block) + " liegt hinter dem Dateiende"_cp);
     std::string out;
     char buf[8 * kMemoBlock];
-    while (off < st.st_size && out.size() < kMaxMemo) {
+    bool first = true;
+    while (out.size() < kMaxMemo) {
         ssize_t r = ::pread(fd_, buf, sizeof buf, off);
         if (r < 0) {
             if (errno == EINTR) continue;
             io_error("MEMOREAD", path_, errno);
         }
-        if (r == 0) break;
+        if (r == 0) {
+            if (first) damaged(path_, "Memoblock " + std::to_string(block) + " liegt hinter dem Dateiende"_cp);
+            break;
+        }
+        first = false;
         const void* end = std::memchr(buf, 0x1A, std::size_t(r));
         if (end) {
             out.append(buf, static_cast<const char*>(end) - buf);
