@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,11 +61,14 @@ public:
     void flush();  // writes changed pages and the header (version + 1)
     void zap();    // no keys
 
+    // Calls f with the record number of every entry in key order (one walk of the tree).
+    void for_each(const std::function<void(uint32_t recno)>& f);
     // Every entry in order (checks; also the fuzzer's walk of a whole file).
     std::vector<KeyEntry> all();
 
-    // Opens an index from a file image without locks (fuzzer).
-    void open_image(std::string image, const std::filesystem::path& name, const std::vector<Field>& fields);
+    // Opens an index from a file image without locks (fuzzer); changes stay in memory.
+    void open_image(std::string image, const std::filesystem::path& name, const std::vector<Field>& fields,
+                    bool writable = false);
 
 private:
     struct Item {
