@@ -1,0 +1,96 @@
+// The multi-line edit control's positions over the stored text, and the event queue.
+#include "kit/app_window.h"
+#include "kit/multiline_edit.h"
+#include "kit_fixture.h"
+
+using namespace kittest;
+
+TEST(MultiLineEdit, PositionsCountCrLfAsCharacters) {
+    kit::MultiLineEdit m;
+    m.set_text("ab\r\ncd\r\n\r\nef");
+    EXPECT_EQ(m.line_start(1), 1);
+    EXPECT_EQ(m.line_start(2), 5);
+    EXPECT_EQ(m.line_start(3), 9);
+    EXPECT_EQ(m.line_start(4), 11);
+    EXPECT_EQ(m.line_start(5), 0);  // no such line
+    EXPECT_EQ(m.line_start(0), 0);
+    EXPECT_EQ(m.line_of(1), 1);
+    EXPECT_EQ(m.line_of(3), 1);  // before the CR
+    EXPECT_EQ(m.line_of(4), 1);
+    EXPECT_EQ(m.line_of(5), 2);
+    EXPECT_EQ(m.line_of(11), 4);
+    EXPECT_EQ(m.line_of(13), 4);  // at the end
+}
+
+TEST(MultiLineEdit, MarkDeleteAndInsert) {
+    kit::MultiLineEdit m;
+    m.set_text("Kessel\r\nBrenner");
+    m.set_mark(1, 9);  // the first line with its line break
+    EXPECT_EQ(m.get_mark(), (std::pair{1, 9}));
+    m.delete_mark();
+    EXPECT_EQ(m.get_text(), "Brenner");
+    EXPECT_EQ(m.cursor_pos(), 1);
+    m.insert(1, "\r\n");
+    EXPECT_EQ(m.get_text(), "\r\nBrenner");
+    EXPECT_EQ(m.cursor_pos(), 3);
+    m.set_cursor_pos(100);
+    EXPECT_EQ(m.cursor_pos(), 10);  // after the last character
+    m.set_mark(4, 4);
+    m.delete_mark();  // a plain cursor deletes nothing
+    EXPECT_EQ(m.get_text(), "\r\nBrenner");
+}
+
+TEST(MultiLineEdit, StandardKeysEditTheStoredText) {
+    kit::MultiLineEdit m;
+    m.set_text("ab");
+    m.set_cursor_pos(3);
+    for (int k : {kit::kKeyEnter, int('c'), kit::kKeyLeft, kit::kKeyLeft, kit::kKeyBackspace})
+        m.handle_event(kit::key_event(k));
+    // Enter made CR LF; Left over "c" and over the line break; Backspace took "b".
+    EXPECT_EQ(m.get_text(), "a\r\nc");
+    EXPECT_EQ(m.cursor_pos(), 2);
+    m.set_editable(false);
+    m.handle_event(kit::key_event('z'));
+    EXPECT_EQ(m.get_text(), "a\r\nc");
+}
+
+// A dialog loop of its own: posted events come first, then the user's; a button's action
+// runs when its event is handed to it.
+TEST_F(KitTest, DialogLoopPollsTheQueue) {
+    auto dlg = std::make_shared<kit::Dialog>();
+    dlg->title = "Detailinformation";
+    auto mle = dlg->add(std::make_shared<kit::MultiLineEdit>());
+    auto ok = dlg->add(std::make_shared<kit::PushButton>());
+    ok->caption = "&Speichern";
+    std::weak_ptr<kit::Dialog> weak = dlg;
+    ok->action = rt::block([weak](std::span<rt::Value>) {
+        kit::PostAppEvent(kit::kEvClose, {}, {}, weak.lock());
+        return rt::Value();
+    });
+    dlg->show();
+    v.script().dialog().post(kit::key_event('H', mle)).post(kit::key_event('i', mle)).click("&Speichern");
+    int events = 0;
+    for (;;) {
+        kit::Event e = kit::AppEvent(0.01);
+        if (e.code == 0) continue;
+        ++events;
+        if (e.code == kit::kEvClose) break;
+        kit::handle_event(e);
+    }
+    dlg->destroy();
+    EXPECT_EQ(mle->get_text(), "Hi");
+    EXPECT_EQ(events, 4);
+    EXPECT_EQ(v.windows().back(), "Detailinformation");
+}
+
+TEST(AppWindow, CenterControlOnTheParent) {
+    kit::set_desktop_size(1920, 1080);
+    auto main = std::make_shared<kit::Dialog>();
+    main->width = 1400;
+    main->height = 800;
+    kit::SETAPPWINDOW(main);
+    kit::CENTERCONTROL(*main);
+    EXPECT_EQ(main->x, 260);
+    EXPECT_EQ(main->y, 140);
+    EXPECT_EQ(kit::SETAPPWINDOW(), main);
+}
