@@ -1,0 +1,94 @@
+// RECLOCK, ADDREC and FILLOCK against a second process that holds the lock.
+#include <gtest/gtest.h>
+
+#include "dbf/xbase.h"
+#include "frame/record_locks.h"
+#include "kit/keys.h"
+#include "support/installation.h"
+
+namespace {
+
+class RecordLocks : public test::Installation {
+protected:
+    void SetUp() override {
+        test::Installation::SetUp();
+        table_access_settings();
+        db::DBCREATE("C:\\kunden", {{"NAME", 'C', 10, 0}});
+        db::DBSELECTAREA(7);
+        db::DBUSEAREA(false, "", "C:\\kunden", "kunden", true);
+        db::DBAPPEND();
+        db::fput("NAME", "erster");
+        db::DBCOMMIT();
+        db::DBUNLOCK();
+    }
+    static void hold_record() {
+        db::DBSELECTAREA(1);
+        db::DBUSEAREA(false, "", "C:\\kunden", "kunden", true);
+        if (db::NETERR() || !db::RLOCK()) throw 1;
+    }
+    static void hold_table() {
+        db::DBSELECTAREA(1);
+        db::DBUSEAREA(false, "", "C:\\kunden", "kunden", true);
+        if (db::NETERR() || !db::FLOCK()) throw 1;
+    }
+};
+
+TEST_F(RecordLocks, FreeRecordLocksAtOnce) {
+    double start = view.clock();
+    EXPECT_TRUE(frame::RECLOCK());
+    EXPECT_EQ(view.clock(), start);
+    EXPECT_TRUE(view.forms().empty());
+}
+
+TEST_F(RecordLocks, HeldRecordPromptsAfterNineTriesEachRound) {
+    test::Holder other(hold_record);
+    view.script().form().key(kit::kKeyEnter);
+    view.script().form().keys("n").key(kit::kKeyEnter);
+    double start = view.clock();
+    EXPECT_FALSE(frame::RECLOCK());
+    EXPECT_TRUE(rt::mvar("esca").truthy());
+    ASSERT_EQ(view.forms().size(), 2u);
+    EXPECT_EQ(view.forms()[1].opened.entries.at(1).text, "Satz in kunden von einer anderen Anwendung im Netz gesperrt");
+    EXPECT_NEAR(view.clock() - start, 2 * 9 * 0.5, 0.01);
+}
+
+TEST_F(RecordLocks, HeldTablePromptsForFileLock) {
+    test::Holder other(hold_table);
+    view.script().form().key(kit::kKeyEsc);
+    double start = view.clock();
+    EXPECT_FALSE(frame::FILLOCK());
+    ASSERT_EQ(view.forms().size(), 1u);
+    EXPECT_EQ(view.forms()[0].opened.entries.at(1).text, "Datei kunden von einer anderen Anwendung im Netz gesperrt");
+    EXPECT_NEAR(view.clock() - start, 9.0, 0.01);
+}
+
+TEST_F(RecordLocks, RefusedAppendNeverReturnsTrue) {
+    test::Holder other(hold_table);
+    view.script().form().keys("n").key(kit::kKeyEnter);
+    EXPECT_FALSE(frame::ADDREC());
+    ASSERT_EQ(view.forms().size(), 1u);
+    EXPECT_EQ(view.forms()[0].opened.entries.at(1).text,
+              "Neuer Satz in kunden von einer anderen Anwendung im Netz gesperrt");
+    other.release();
+    EXPECT_EQ(db::RECCOUNT(), 1);
+}
+
+TEST_F(RecordLocks, AppendMakesTheNewRecordCurrent) {
+    EXPECT_TRUE(frame::ADDREC());
+    EXPECT_EQ(db::RECNO(), 2);
+    EXPECT_EQ(db::fget("NAME").text(), std::string(10, ' '));
+}
+
+TEST_F(RecordLocks, WithoutNetworkNothingIsLockedAndAppendRunsOnce) {
+    rt::assign("netz", false);
+    test::Holder other(hold_record);
+    EXPECT_TRUE(frame::RECLOCK());
+    EXPECT_TRUE(frame::FILLOCK());
+    other.release();
+    EXPECT_TRUE(frame::ADDREC());
+    EXPECT_EQ(db::RECCOUNT(), 2);
+    EXPECT_TRUE(view.forms().empty());
+    EXPECT_TRUE(frame::UNLOCKE());
+}
+
+}  // namespace
