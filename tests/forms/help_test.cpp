@@ -28,7 +28,7 @@ protected:
         }
         db::DBCREATEINDEX("C:\\qor\\hilfen\\whelp", "FORMNR");
         db::DBCLOSEAREA();
-        for (const char* f : {"S9999.pdf", "X17.pdf", "EX021.pdf"}) touch(root / "c" / "qor" / "hilfen" / f);
+        for (const char* f : {"S9999.pdf", "X17.pdf", "EX021.pdf", "Objekt.pdf", "Start.pdf"}) touch(root / "c" / "qor" / "hilfen" / f);
     }
     std::string shown_name(std::size_t i = 0) const {
         return shown.size() > i ? shown[i].filename().string() : std::string("(nichts)");
@@ -48,9 +48,6 @@ TEST_F(Help, DocumentChoice) {
         {"S9999   ", "Start.pdf"},
         {"S0815   ", "S9999.pdf"},
     };
-    touch(root / "c" / "qor" / "hilfen" / "S9999.pdf");
-    touch(root / "c" / "qor" / "hilfen" / "Objekt.pdf");
-    touch(root / "c" / "qor" / "hilfen" / "Start.pdf");
     for (const auto& c : cases) {
         shown.clear();
         rt::assign("wnr", c.wnr);
@@ -77,7 +74,7 @@ TEST_F(Help, OpensTheTableOnceAndKeepsTheSelectedArea) {
     db::DBSELECTAREA(12);
     EXPECT_TRUE(forms::HELPME());
     EXPECT_EQ(db::SELECT(), 12);
-    EXPECT_EQ(db::ALIAS(92), "whelp");
+    EXPECT_EQ(db::ALIAS(92), "WHELP");
     // The second F1 finds the table open: the file is not needed again.
     for (const char* f : {"whelp.dbf", "whelp.ntx"}) std::filesystem::remove(root / "c" / "qor" / "hilfen" / f);
     EXPECT_TRUE(forms::HELPME());

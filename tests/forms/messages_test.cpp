@@ -78,6 +78,7 @@ TEST_F(Messages, KopflinieAppendsTheHeader) {
 TEST_F(Messages, MemzeigeAndVerzeige) {
     rt::Frame caller("CALLER");
     rt::PRIVATE("GetList", rt::array());
+    view.script().box().key(kit::kKeyEnter);  // the wait wz is unset: closed by the user
     EXPECT_TRUE(forms::MEMZEIGE());
     EXPECT_EQ(rt::mvar("wnr").text(), "S9003   ");
     ASSERT_EQ(view.boxes().size(), 1u);

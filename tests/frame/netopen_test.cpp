@@ -32,19 +32,20 @@ TEST_F(Netopen, OpensIntoTheSelectedAreaWithItsIndex) {
     db::DBSELECTAREA(86);
     EXPECT_TRUE(frame::NETOPEN("geraete", "S", 1, 10, "\\qor\\", {"geraete"}));
     EXPECT_EQ(db::SELECT(), 86);
-    EXPECT_EQ(db::ALIAS(), "geraete");
+    EXPECT_EQ(db::ALIAS(), "GERAETE");
     EXPECT_FALSE(rt::mvar("esca").truthy());
     EXPECT_TRUE(view.boxes().empty());
     // NETOPEN closes what the area held first.
     EXPECT_TRUE(frame::NETOPEN("geraete", "R", 0, 10, "\\qor\\"));
-    EXPECT_EQ(db::ALIAS(), "geraete");
+    EXPECT_EQ(db::ALIAS(), "GERAETE");
 }
 
 TEST_F(Netopen, TableNameWithLeadingDigitOpensUnderTheKAlias) {
     db::DBCREATE("C:\\qor\\1abc", {{"A", 'C', 1, 0}});
+    view.script().box().key(kit::kKeyEnter);
     db::DBSELECTAREA(5);
     EXPECT_TRUE(frame::NETOPEN("1abc", "E", 1, 10, "\\qor\\", {"1abc"}));
-    EXPECT_EQ(db::ALIAS(), "K1abc");
+    EXPECT_EQ(db::ALIAS(), "K1ABC");
     // The index message names the alias.
     EXPECT_EQ(first_box_line(1), "Index(e) \\qor\\1abc der Datei K1abc nicht vorhanden    ");
 }
@@ -52,6 +53,7 @@ TEST_F(Netopen, TableNameWithLeadingDigitOpensUnderTheKAlias) {
 TEST_F(Netopen, MissingIndexIsReportedAndLeavesTheTableOpen) {
     std::filesystem::remove(root / "c" / "qor" / "GERAETE.NTX");
     std::filesystem::remove(root / "c" / "qor" / "geraete.ntx");
+    view.script().box().key(kit::kKeyEnter);  // wz: the box stays until it is closed
     db::DBSELECTAREA(86);
     EXPECT_TRUE(frame::NETOPEN("geraete", "S", 1, 10, "\\qor\\", {"geraete"}));
     EXPECT_TRUE(db::USED());

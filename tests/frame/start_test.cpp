@@ -106,6 +106,8 @@ TEST_F(Start, HeldDeviceTableLeadsToThePromptAndLeavesTheCancelFlag) {
 TEST_F(Start, MissingDeviceIndexIsReportedAtStart) {
     for (auto& e : std::filesystem::directory_iterator(root / "c" / "qor"))
         if (rt::UPPER(e.path().extension().string()) == ".NTX") std::filesystem::remove(e.path());
+    // The box waits wz, which no procedure sets: it stays until the user closes it.
+    view.script().box().key(kit::kKeyEnter);
     view.script().form().key(kit::kKeyEsc);
     EXPECT_EQ(run(), 0);
     ASSERT_EQ(view.boxes().size(), 1u);

@@ -43,16 +43,16 @@ TEST_F(WorkAreas, ZuClosesTheNamedAreasAndSelectsTheFormerAgain) {
     EXPECT_TRUE(frame::ZU({rt::Value("3"), 9}));
     EXPECT_EQ(db::SELECT(), 5);
     EXPECT_EQ(db::ALIAS(3), "");
-    EXPECT_EQ(db::ALIAS(4), "t4");
-    EXPECT_EQ(db::ALIAS(5), "t5");
+    EXPECT_EQ(db::ALIAS(4), "T4");
+    EXPECT_EQ(db::ALIAS(5), "T5");
 }
 
 TEST_F(WorkAreas, ZuWithTheCurrentAreaLeavesItSelectedAndEmpty) {
     db::DBSELECTAREA(4);
-    EXPECT_TRUE(frame::ZU({"t4", 5}));
+    EXPECT_TRUE(frame::ZU({"t4", 5}));  // an alias in any case
     EXPECT_EQ(db::SELECT(), 4);
     EXPECT_FALSE(db::USED());
-    EXPECT_EQ(db::ALIAS(3), "t3");
+    EXPECT_EQ(db::ALIAS(3), "T3");
 }
 
 TEST_F(WorkAreas, ZuWithoutArgumentsCommitsAll) {
@@ -60,11 +60,11 @@ TEST_F(WorkAreas, ZuWithoutArgumentsCommitsAll) {
     db::DBAPPEND();
     db::fput("INFO", "gesichert");
     EXPECT_TRUE(frame::ZU());
-    EXPECT_EQ(db::ALIAS(3), "t3");
+    EXPECT_EQ(db::ALIAS(3), "T3");
     // The committed record is in the file: a second program reads it.
     EXPECT_EQ(test::read_in_child([] {
                   db::DBSELECTAREA(1);
-                  db::DBUSEAREA(false, "", "C:\\t3", "t3", true);
+                  db::DBUSEAREA(false, "", "C:\\t3", "anders", true);
                   return db::RECCOUNT() == 1 ? db::fget("INFO").text() : std::string("leer");
               }),
               "gesichert ");
@@ -74,7 +74,7 @@ TEST_F(WorkAreas, ZuneuClosesWithoutCommitAndAtMostNine) {
     db::DBSELECTAREA(5);
     EXPECT_TRUE(frame::ZUNEU({3, 1, 2, 6, 7, 8, 9, 10, 11, 4}));
     EXPECT_EQ(db::ALIAS(3), "");
-    EXPECT_EQ(db::ALIAS(4), "t4");  // the tenth argument is not taken
+    EXPECT_EQ(db::ALIAS(4), "T4");  // the tenth argument is not taken
 }
 
 TEST_F(WorkAreas, Fieldex) {
