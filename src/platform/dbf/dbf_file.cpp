@@ -1,0 +1,373 @@
+#include "dbf_file.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "runtime/cp850.h"
+#include "runtime/text.h"
+#include "table_errors.h"
+
+namespace db {
+
+namespace {
+constexpr std::size_t kReadWindow = 64 * 1024;
+constexpr std::size_t kWriteRun = 1024 * 1024;
+
+uint16_t u16(const char* p) { return static_cast<uint16_t>(uint8_t(p[0]) | (uint8_t(p[1]) << 8)); }
+uint32_t u32(const char* p) {
+    return uint32_t(uint8_t(p[0])) | (uint32_t(uint8_t(p[1])) << 8) | (uint32_t(uint8_t(p[2])) << 16) |
+           (uint32_t(uint8_t(p[3])) << 24);
+}
+void put16(char* p, uint16_t v) {
+    p[0] = char(v & 0xFF);
+    p[1] = char(v >> 8);
+}
+void put32(char* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = char((v >> (8 * i)) & 0xFF);
+}
+bool valid_name_char(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+}  // namespace
+
+void check_field_list(const std::vector<Field>& fields, const std::filesystem::path& file) {
+    auto bad = [&](const Field& f, const std::string& why) {
+        usage_error("DBCREATE", "Feldliste fehlerhaft: Feld "_cp + f.name + " " + why, file.string());
+    };
+    if (fields.empty()) usage_error("DBCREATE", "Feldliste ist leer"_cp, file.string());
+    long total = 1;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const Field& f = fields[i];
+        if (f.name.empty() || f.name.size() > 10 || !(f.name[0] >= 'A' && f.name[0] <= 'Z') ||
+            !std::all_of(f.name.begin(), f.name.end(), valid_name_char))
+            bad(f, "hat keinen gültigen Namen"_cp);
+        for (std::size_t j = 0; j < i; ++j)
+            if (fields[j].name == f.name) bad(f, "ist doppelt"_cp);
+        switch (f.type) {
+            case 'C':
+                if (f.len < 1 || f.len > 254) bad(f, "hat eine ungültige Länge"_cp);
+                break;
+            case 'N':
+                if (f.len < 1 || f.len > 19 || f.dec < 0 || (f.dec > 0 && f.dec > f.len - 2))
+                    bad(f, "hat eine ungültige Länge"_cp);
+                break;
+            case 'D':
+                if (f.len != 8) bad(f, "hat eine ungültige Länge"_cp);
+                break;
+            case 'L':
+                if (f.len != 1) bad(f, "hat eine ungültige Länge"_cp);
+                break;
+            case 'M':
+                if (f.len != 10) bad(f, "hat eine ungültige Länge"_cp);
+                break;
+            default: bad(f, "hat einen ungültigen Typ"_cp);
+        }
+        total += f.len;
+    }
+    if (total > 65535 || fields.size() > 1024) usage_error("DBCREATE", "Satz zu lang"_cp, file.string());
+}
+
+void set_header_count(char* h, uint32_t count) {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    h[1] = char(tm.tm_year & 0xFF);
+    h[2] = char(tm.tm_mon + 1);
+    h[3] = char(tm.tm_mday);
+    put32(h + 4, count);
+}
+
+std::string dbf_header_bytes(const std::vector<Field>& fields, bool with_memo) {
+    std::size_t hlen = 32 + 32 * fields.size() + 2;
+    std::string h(hlen, '\0');
+    h[0] = char(with_memo ? 0x83 : 0x03);
+    set_header_count(h.data(), 0);
+    int rlen = 1;
+    for (const auto& f : fields) rlen += f.len;
+    put16(h.data() + 8, uint16_t(hlen));
+    put16(h.data() + 10, uint16_t(rlen));
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        char* d = h.data() + 32 + 32 * i;
+        std::memcpy(d, fields[i].name.data(), std::min<std::size_t>(fields[i].name.size(), 10));
+        d[11] = fields[i].type;
+        d[16] = char(fields[i].len);
+        d[17] = char(fields[i].dec);
+    }
+    h[hlen - 2] = 0x0D;
+    h[hlen - 1] = 0x00;
+    return h;
+}
+
+DbfFile::~DbfFile() {
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+void DbfFile::pread_all(long long off, char* out, std::size_t n) {
+    while (n > 0) {
+        ssize_t r = ::pread(fd_, out, n, off);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            io_error("DBREAD", path_, errno);
+        }
+        if (r == 0) damaged(path_, "Datei endet vor dem Satzende"_cp);
+        out += r;
+        n -= std::size_t(r);
+        off += r;
+    }
+}
+
+void DbfFile::pwrite_all(long long off, const char* p, std::size_t n) {
+    while (n > 0) {
+        ssize_t w = ::pwrite(fd_, p, n, off);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            io_error("DBWRITE", path_, errno);
+        }
+        p += w;
+        n -= std::size_t(w);
+        off += w;
+    }
+}
+
+void DbfFile::open(const std::filesystem::path& path, bool readonly) {
+    close();
+    path_ = path;
+    readonly_ = readonly;
+    fd_ = ::open(path.c_str(), (readonly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    if (fd_ < 0) io_error("DBUSEAREA", path, errno, true);
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) io_error("DBUSEAREA", path, errno);
+    if (!S_ISREG(st.st_mode)) damaged(path, "keine Datei"_cp);
+    long long size = st.st_size;
+    char h32[32];
+    if (size < 32) damaged(path, "Dateikopf unvollständig"_cp);
+    pread_all(0, h32, 32);
+    std::size_t hlen = u16(h32 + 8);
+    if (hlen < 32 || static_cast<long long>(hlen) > size) damaged(path, "Kopflänge passt nicht zur Datei"_cp);
+    std::string header(hlen, '\0');
+    pread_all(0, header.data(), hlen);
+    parse_header(header, size);
+}
+
+void DbfFile::parse_header(std::string_view h, long long file_size) {
+    if (h.size() < 32) damaged(path_, "Dateikopf unvollständig"_cp);
+    uint8_t version = uint8_t(h[0]);
+    if (version != 0x03 && version != 0x83) damaged(path_, "unbekannte Dateiversion"_cp);
+    header_len_ = u16(h.data() + 8);
+    record_len_ = u16(h.data() + 10);
+    long long count = u32(h.data() + 4);
+    if (header_len_ < 32 + 32 + 1 || static_cast<std::size_t>(header_len_) > h.size())
+        damaged(path_, "Kopflänge passt nicht zur Datei"_cp);
+    fields_.clear();
+    has_memo_ = version == 0x83;
+    int offset = 1;
+    std::size_t pos = 32;
+    for (;;) {
+        if (pos >= static_cast<std::size_t>(header_len_)) damaged(path_, "Feldbeschreibungen ohne Ende"_cp);
+        if (h[pos] == 0x0D) break;
+        if (pos + 32 > static_cast<std::size_t>(header_len_)) damaged(path_, "Feldbeschreibung unvollständig"_cp);
+        const char* d = h.data() + pos;
+        Field f;
+        std::size_t nlen = 0;
+        while (nlen < 11 && d[nlen] != '\0') ++nlen;
+        f.name = rt::UPPER(rt::TRIM(std::string_view(d, nlen)));
+        f.type = static_cast<char>(rt::UPPER(std::string(1, d[11]))[0]);
+        f.len = uint8_t(d[16]);
+        f.dec = uint8_t(d[17]);
+        if (f.type == 'C') {  // long character fields keep the high byte of the width in the decimals
+            f.len += f.dec * 256;
+            f.dec = 0;
+        }
+        if (f.name.empty()) damaged(path_, "Feld ohne Namen"_cp);
+        if (std::string_view("CNDLM").find(f.type) == std::string_view::npos)
+            damaged(path_, "Feld " + f.name + " hat einen unbekannten Typ"_cp);
+        if (f.len < 1 || (f.type == 'M' && f.len != 10) || (f.type == 'D' && f.len != 8) ||
+            (f.type == 'L' && f.len != 1) || (f.type == 'N' && (f.len > 32 || f.dec >= f.len)))
+            damaged(path_, "Feld " + f.name + " hat eine ungültige Länge"_cp);
+        if (f.type == 'M') has_memo_ = true;
+        f.offset = offset;
+        offset += f.len;
+        if (offset > 65536) damaged(path_, "Satzlänge passt nicht zu den Feldern"_cp);
+        fields_.push_back(std::move(f));
+        pos += 32;
+    }
+    if (fields_.empty()) damaged(path_, "keine Felder"_cp);
+    if (offset != record_len_) damaged(path_, "Satzlänge passt nicht zu den Feldern"_cp);
+    if (static_cast<long long>(header_len_) + count * record_len_ > file_size)
+        damaged(path_, "Satzzahl größer als die Datei"_cp);
+    count_ = disk_count_ = static_cast<long>(count);
+    rn_ = wn_ = 0;
+    header_dirty_ = false;
+}
+
+void DbfFile::unmap() {
+    if (map_) ::munmap(const_cast<char*>(map_), map_len_);
+    map_ = nullptr;
+    map_len_ = 0;
+}
+
+void DbfFile::close() {
+    unmap();
+    if (fd_ < 0) return;
+    int fd = fd_;
+    try {
+        if (!readonly_) flush();
+    } catch (...) {
+        ::close(fd);
+        fd_ = -1;
+        throw;
+    }
+    ::close(fd);
+    fd_ = -1;
+}
+
+void DbfFile::reload_count() {
+    if (!write_through_) return;
+    char b[4];
+    pread_all(4, b, 4);
+    long c = static_cast<long>(u32(b));
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && header_len_ + static_cast<long long>(c) * record_len_ > st.st_size)
+        damaged(path_, "Satzzahl größer als die Datei"_cp);
+    count_ = disk_count_ = c;
+    rn_ = 0;
+}
+
+void DbfFile::read_record(long recno, char* out) {
+    if (recno < 1 || recno > count_) usage_error("DBGOTO", "Satznummer außerhalb der Datei"_cp, path_.string());
+    if (wn_ && recno >= wfirst_ && recno < wfirst_ + wn_) {
+        std::memcpy(out, wbuf_.data() + std::size_t(recno - wfirst_) * record_len_, record_len_);
+        return;
+    }
+    if (write_through_) {
+        pread_all(rec_offset(recno), out, record_len_);
+        return;
+    }
+    std::size_t end = std::size_t(rec_offset(recno)) + std::size_t(record_len_);
+    if (end > map_len_ && recno <= disk_count_) {
+        unmap();
+        std::size_t len = std::size_t(rec_offset(disk_count_ + 1));
+        void* p = ::mmap(nullptr, len, PROT_READ, MAP_SHARED, fd_, 0);
+        if (p != MAP_FAILED) {
+            map_ = static_cast<const char*>(p);
+            map_len_ = len;
+        }
+    }
+    if (end <= map_len_) {
+        std::memcpy(out, map_ + rec_offset(recno), record_len_);
+        return;
+    }
+    if (!(rn_ && recno >= rfirst_ && recno < rfirst_ + rn_)) {
+        long per = std::max<long>(1, long(kReadWindow / record_len_));
+        long n = std::min<long>(per, disk_count_ - recno + 1);
+        if (n < 1) n = 1;
+        rbuf_.resize(std::size_t(n) * record_len_);
+        pread_all(rec_offset(recno), rbuf_.data(), rbuf_.size());
+        rfirst_ = recno;
+        rn_ = n;
+    }
+    std::memcpy(out, rbuf_.data() + std::size_t(recno - rfirst_) * record_len_, record_len_);
+}
+
+void DbfFile::read_records(long recno, long n, char* out) {
+    if (n <= 0) return;
+    if (recno < 1 || recno + n - 1 > count_) usage_error("DBREAD", "Satznummer außerhalb der Datei"_cp, path_.string());
+    flush();
+    pread_all(rec_offset(recno), out, std::size_t(n) * record_len_);
+}
+
+void DbfFile::write_record(long recno, const char* rec) {
+    if (readonly_) usage_error("DBWRITE", "Datei ist schreibgeschützt geöffnet"_cp, path_.string());
+    if (recno < 1 || recno > count_ + 1) usage_error("DBWRITE", "Satznummer außerhalb der Datei"_cp, path_.string());
+    if (recno == count_ + 1) {
+        ++count_;
+        header_dirty_ = true;
+    }
+    if (rn_ && recno >= rfirst_ && recno < rfirst_ + rn_)
+        std::memcpy(rbuf_.data() + std::size_t(recno - rfirst_) * record_len_, rec, record_len_);
+    if (write_through_) {
+        pwrite_all(rec_offset(recno), rec, record_len_);
+        header_dirty_ = true;
+        flush();
+        return;
+    }
+    bool inside = wn_ && recno >= wfirst_ && recno <= wfirst_ + wn_;
+    if (!inside || (recno == wfirst_ + wn_ && wbuf_.size() + record_len_ > kWriteRun)) {
+        flush();
+        wfirst_ = recno;
+        wn_ = 0;
+        wbuf_.clear();
+    }
+    if (recno == wfirst_ + wn_) {
+        wbuf_.insert(wbuf_.end(), rec, rec + record_len_);
+        ++wn_;
+    } else {
+        std::memcpy(wbuf_.data() + std::size_t(recno - wfirst_) * record_len_, rec, record_len_);
+    }
+    header_dirty_ = true;
+}
+
+long DbfFile::append_record(const char* rec) {
+    write_record(count_ + 1, rec);
+    return count_;
+}
+
+void DbfFile::write_header() {
+    char h[8];
+    pread_all(0, h, 8);
+    set_header_count(h, uint32_t(count_));
+    pwrite_all(0, h, 8);
+    disk_count_ = count_;
+}
+
+void DbfFile::flush() {
+    if (fd_ < 0 || readonly_) return;
+    bool grew = count_ > disk_count_;
+    if (wn_) {
+        // the end-of-file mark rides along with a run that reaches the end
+        if (wfirst_ + wn_ - 1 == count_) {
+            wbuf_.push_back(0x1A);
+            pwrite_all(rec_offset(wfirst_), wbuf_.data(), wbuf_.size());
+        } else {
+            pwrite_all(rec_offset(wfirst_), wbuf_.data(), wbuf_.size());
+        }
+        wn_ = 0;
+        wbuf_.clear();
+    } else if (grew) {
+        char eof = 0x1A;
+        pwrite_all(rec_offset(count_ + 1), &eof, 1);
+    }
+    if (header_dirty_) {
+        write_header();
+        header_dirty_ = false;
+    }
+}
+
+void DbfFile::sync() {
+    flush();
+    if (fd_ >= 0 && !readonly_ && ::fdatasync(fd_) != 0) io_error("DBCOMMIT", path_, errno);
+}
+
+void DbfFile::zap() {
+    unmap();
+    wn_ = rn_ = 0;
+    wbuf_.clear();
+    count_ = 0;
+    char eof = 0x1A;
+    pwrite_all(header_len_, &eof, 1);
+    if (::ftruncate(fd_, header_len_ + 1) != 0) io_error("DBZAP", path_, errno);
+    write_header();
+    header_dirty_ = false;
+}
+
+}  // namespace db

@@ -1,0 +1,97 @@
+// The dBase III+ data file (.dbf): header, field descriptors and fixed-length records.
+// Records are read and written in blocks: an exclusive file keeps a read window and a
+// write-back run of records; a shared file reads and writes through at once, since other
+// programs change it between our calls.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace db {
+
+struct Field {
+    std::string name;  // upper case
+    char type = 'C';
+    int len = 0;
+    int dec = 0;
+    int offset = 0;  // inside the record (the flag byte is offset 0)
+};
+
+// Checks a field list for a new table (names, types, widths); throws an error naming the field.
+void check_field_list(const std::vector<Field>& fields, const std::filesystem::path& file);
+
+// The header and descriptors of a new table with these fields (record count 0, today).
+std::string dbf_header_bytes(const std::vector<Field>& fields, bool with_memo);
+// Puts the record count and today's date into a header image.
+void set_header_count(char* header32, uint32_t count);
+
+class DbfFile {
+public:
+    DbfFile() = default;
+    ~DbfFile();
+    DbfFile(const DbfFile&) = delete;
+    DbfFile& operator=(const DbfFile&) = delete;
+
+    // Opens an existing file and checks its header; throws for a missing or damaged file.
+    void open(const std::filesystem::path& path, bool readonly);
+    // Parses and checks a header image of a file of file_size bytes (also used by the fuzzer).
+    void parse_header(std::string_view bytes, long long file_size);
+    void close();
+
+    int fd() const { return fd_; }
+    const std::filesystem::path& path() const { return path_; }
+    const std::vector<Field>& fields() const { return fields_; }
+    bool has_memo() const { return has_memo_; }
+    int record_len() const { return record_len_; }
+    int header_len() const { return header_len_; }
+    long count() const { return count_; }
+
+    // Shared files read through and write through; exclusive ones are cached.
+    void set_write_through(bool on) { write_through_ = on; }
+    // Re-reads the record count from the header (another program may have appended).
+    void reload_count();
+
+    void read_record(long recno, char* out);
+    // Reads count records starting at recno into out (block read, for scans and exports).
+    void read_records(long recno, long n, char* out);
+    void write_record(long recno, const char* rec);
+    // Appends a record (count + 1); the header follows on flush (at once when write-through).
+    long append_record(const char* rec);
+    // Writes pending records, the header (count, date) and the end-of-file mark.
+    void flush();
+    void sync();  // flush, then fdatasync
+    // Empties the table: header only, count 0.
+    void zap();
+
+private:
+    void pread_all(long long off, char* out, std::size_t n);
+    void pwrite_all(long long off, const char* p, std::size_t n);
+    long long rec_offset(long recno) const { return header_len_ + static_cast<long long>(recno - 1) * record_len_; }
+    void write_header();
+
+    std::filesystem::path path_;
+    int fd_ = -1;
+    bool readonly_ = false;
+    bool write_through_ = false;
+    std::vector<Field> fields_;
+    bool has_memo_ = false;
+    int header_len_ = 0, record_len_ = 0;
+    long count_ = 0;       // records in the table (including pending appends)
+    long disk_count_ = 0;  // records in the header on disk
+    bool header_dirty_ = false;
+    void unmap();
+    // Exclusive files are read through a read-only mapping of the validated part.
+    const char* map_ = nullptr;
+    std::size_t map_len_ = 0;
+    // Read window (when mapping fails): records [rfirst_, rfirst_ + rn_).
+    std::vector<char> rbuf_;
+    long rfirst_ = 0, rn_ = 0;
+    // Write-back run: records [wfirst_, wfirst_ + wn_).
+    std::vector<char> wbuf_;
+    long wfirst_ = 0, wn_ = 0;
+};
+
+}  // namespace db

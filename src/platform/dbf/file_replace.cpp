@@ -1,0 +1,78 @@
+#include "file_replace.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+
+#include "file_locks.h"
+#include "runtime/error.h"
+#include "runtime/cp850.h"
+#include "table_errors.h"
+
+namespace fs = std::filesystem;
+
+namespace db {
+
+FileWriter::FileWriter(fs::path target, std::string_view operation) : target_(std::move(target)), op_(operation) {
+    std::random_device rd;
+    for (int attempt = 0; attempt < 20 && fd_ < 0; ++attempt) {
+        temp_ = target_;
+        temp_ += ".tmp" + std::to_string(rd() % 1000000);
+        fd_ = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd_ < 0 && errno != EEXIST) io_error(op_, target_, errno, true);
+    }
+    if (fd_ < 0) io_error(op_, target_, EEXIST);
+}
+
+FileWriter::~FileWriter() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_) ::unlink(temp_.c_str());
+}
+
+void FileWriter::write_at(long long offset, const void* data, std::size_t n) {
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+        ssize_t w = ::pwrite(fd_, p, n, offset);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            io_error(op_, target_, errno);
+        }
+        p += w;
+        n -= static_cast<std::size_t>(w);
+        offset += w;
+    }
+    if (offset > end_) end_ = offset;
+}
+
+void FileWriter::append(const void* data, std::size_t n) { write_at(end_, data, n); }
+
+void FileWriter::sync() {
+    if (::fsync(fd_) != 0) io_error(op_, target_, errno);
+}
+
+void FileWriter::commit() {
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) io_error(op_, target_, errno);
+    committed_ = true;
+}
+
+void sync_folder(const fs::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+int claim_existing(const fs::path& file, std::string_view operation) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (!share_lock(fd, true)) {
+        ::close(fd);
+        throw rt::Error("Datei wird von einem anderen Programm benutzt ("_cp + file.string() + ")",
+                        std::string(operation), file.string(), EACCES, true);
+    }
+    return fd;
+}
+
+}  // namespace db

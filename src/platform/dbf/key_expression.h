@@ -1,0 +1,47 @@
+// Index key expressions: a field name in any case, concatenation with "+", UPPER(),
+// DTOS() and STR() of fields. Anything else is a clear error naming the index file and
+// the expression. A key is the expression's value as bytes, at a fixed width.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbf_file.h"
+#include "runtime/value.h"
+
+namespace db {
+
+class KeyExpression {
+public:
+    // Compiles the expression against a table's fields; throws naming index_file.
+    KeyExpression(std::string_view expr, const std::vector<Field>& fields, const std::filesystem::path& index_file);
+
+    const std::string& text() const { return text_; }
+    int width() const { return width_; }
+    int decimals() const { return decimals_; }
+    bool numeric() const { return numeric_; }
+    // The key of a record image (flag byte at 0).
+    std::string eval(const char* record) const;
+    // The key bytes of a seek value (text as given, cut to the width; number and date
+    // formatted as the index stores them).
+    std::string seek_key(const rt::Value& v) const;
+
+private:
+    struct Term {
+        int offset = 0, len = 0;  // len: the key bytes this term gives
+        int field_len = 0;
+        char type = 'C';
+        bool upper = false;
+        bool str = false;  // STR(field, width, dec)
+        bool dtos = false;
+        int str_len = 10, str_dec = 0;
+    };
+    std::string text_;
+    std::vector<Term> terms_;
+    int width_ = 0, decimals_ = 0;
+    bool numeric_ = false;
+};
+
+}  // namespace db

@@ -1,0 +1,600 @@
+#include "table.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "file_locks.h"
+#include "file_replace.h"
+#include "runtime/cp850.h"
+#include "runtime/dates.h"
+#include "runtime/error.h"
+#include "runtime/settings.h"
+#include "runtime/text.h"
+#include "table_errors.h"
+
+namespace fs = std::filesystem;
+
+namespace db {
+
+fs::path sibling_path(const fs::path& file, std::string_view ext) {
+    fs::path want = file;
+    std::string e(ext);
+    std::string old_ext = file.extension().string();
+    bool upper = !old_ext.empty() && std::all_of(old_ext.begin() + 1, old_ext.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    want.replace_extension(upper ? rt::UPPER(e) : e);
+    std::error_code ec;
+    if (fs::exists(want, ec)) return want;
+    std::string wanted = rt::UPPER(want.filename().string());
+    fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (rt::UPPER(it->path().filename().string()) == wanted) return it->path();
+    return want;
+}
+
+fs::path memo_path_for(const fs::path& dbf) { return sibling_path(dbf, ".dbt"); }
+
+void create_table(const fs::path& dbf, const std::vector<Field>& fields) {
+    check_field_list(fields, dbf);
+    bool memo = std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.type == 'M'; });
+    fs::path dbt = memo_path_for(dbf);
+    int claim1 = claim_existing(dbf, "DBCREATE");
+    int claim2 = -1;
+    try {
+        if (memo) claim2 = claim_existing(dbt, "DBCREATE");
+        FileWriter d(dbf, "DBCREATE");
+        std::string h = dbf_header_bytes(fields, memo);
+        h.push_back(0x1A);
+        d.append(h.data(), h.size());
+        d.sync();
+        if (memo) {
+            FileWriter m(dbt, "DBCREATE");
+            std::string mh = memo_header_bytes();
+            m.append(mh.data(), mh.size());
+            m.sync();
+            m.commit();
+        }
+        d.commit();
+        sync_folder(dbf.parent_path());
+    } catch (...) {
+        if (claim1 >= 0) ::close(claim1);
+        if (claim2 >= 0) ::close(claim2);
+        throw;
+    }
+    if (claim1 >= 0) ::close(claim1);
+    if (claim2 >= 0) ::close(claim2);
+}
+
+Table::Table(const fs::path& dbf, bool shared, bool readonly) : shared_(shared), readonly_(readonly) {
+    dbf_.open(dbf, readonly);
+    if (!share_lock(dbf_.fd(), !shared)) throw OpenRefused{};
+    dbf_.set_write_through(shared);
+    if (dbf_.has_memo()) {
+        fs::path dbt = memo_path_for(dbf);
+        memo_.open(dbt, readonly);
+        if (!share_lock(memo_.fd(), !shared)) throw OpenRefused{};
+        memo_.set_shared(shared);
+    }
+    blank_.assign(std::size_t(dbf_.record_len()), ' ');
+    buf_ = orig_ = blank_;
+    go_top();
+}
+
+Table::~Table() {
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+int Table::field_pos(std::string_view name) const {
+    std::string n = rt::UPPER(rt::ALLTRIM(name));
+    const auto& f = dbf_.fields();
+    for (std::size_t i = 0; i < f.size(); ++i)
+        if (f[i].name == n) return int(i) + 1;
+    return 0;
+}
+
+void Table::order_add(const fs::path& ntx) {
+    flush();
+    auto ix = std::make_unique<NtxIndex>();
+    ix->open(ntx, dbf_.fields(), readonly_, shared_);
+    bool first = orders_.empty();
+    orders_.push_back(std::move(ix));
+    if (first) go_top();
+}
+
+void Table::order_clear() {
+    flush();
+    for (auto& o : orders_) o->close();
+    orders_.clear();
+}
+
+bool Table::visible() const { return !(rt::settings().deleted && buf_[0] == '*'); }
+
+void Table::set_eof() {
+    recno_ = dbf_.count() + 1;
+    buf_ = orig_ = blank_;
+    eof_ = true;
+}
+
+void Table::load(long recno) {
+    if (recno > dbf_.count()) dbf_.reload_count();
+    if (recno < 1 || recno > dbf_.count()) {
+        set_eof();
+        return;
+    }
+    dbf_.read_record(recno, buf_.data());
+    orig_ = buf_;
+    recno_ = recno;
+    eof_ = false;
+}
+
+KeyEntry Table::current_entry() const {
+    return KeyEntry{orders_.front()->expr().eval(buf_.data()), static_cast<uint32_t>(recno_)};
+}
+
+void Table::load_entry(const std::optional<KeyEntry>& e) {
+    if (!e) {
+        set_eof();
+        return;
+    }
+    if (long(e->recno) > dbf_.count()) dbf_.reload_count();
+    if (e->recno < 1 || long(e->recno) > dbf_.count())
+        damaged(orders_.front()->path(), "Index verweist auf Satz hinter dem Dateiende"_cp);
+    load(long(e->recno));
+}
+
+void Table::next_visible(bool forward) {
+    // moves on from the current record until one that SET DELETED does not hide
+    for (long guard = 0; !eof_ && !visible(); ++guard) {
+        if (NtxIndex* o = order()) {
+            load_entry(forward ? o->next(current_entry()) : o->prev(current_entry()));
+        } else {
+            long n = forward ? recno_ + 1 : recno_ - 1;
+            if (n < 1) set_eof();
+            else load(n);
+        }
+    }
+}
+
+void Table::go_top() {
+    flush();
+    if (NtxIndex* o = order()) load_entry(o->first());
+    else load(1);
+    next_visible(true);
+    bof_ = eof_;
+    found_ = false;
+}
+
+void Table::go_bottom() {
+    flush();
+    dbf_.reload_count();
+    if (NtxIndex* o = order()) load_entry(o->last());
+    else load(dbf_.count());
+    next_visible(false);
+    bof_ = eof_;
+    found_ = false;
+}
+
+void Table::go_to(long recno) {
+    flush();
+    load(recno);
+    bof_ = eof_;
+    found_ = false;
+}
+
+void Table::skip(long n) {
+    flush();
+    found_ = false;
+    if (n == 0) {
+        if (!eof_) load(recno_);
+        return;
+    }
+    bof_ = false;
+    if (n > 0) {
+        for (long i = 0; i < n && !eof_; ++i) {
+            bool moved = false;
+            while (!moved) {
+                if (NtxIndex* o = order()) load_entry(o->next(current_entry()));
+                else load(recno_ + 1);
+                moved = eof_ || visible();
+            }
+        }
+        return;
+    }
+    if (eof_) {  // from the end the first step back reaches the last record
+        go_bottom();
+        ++n;
+        if (eof_) {
+            bof_ = true;
+            return;
+        }
+    }
+    for (long i = 0; i > n; --i) {
+        long here = recno_;
+        bool moved = false;
+        while (!moved) {
+            if (NtxIndex* o = order()) {
+                auto e = o->prev(current_entry());
+                if (!e) break;
+                load_entry(e);
+            } else {
+                if (recno_ <= 1) break;
+                load(recno_ - 1);
+            }
+            moved = visible();
+        }
+        if (!moved) {  // before the first record: BOF, on the first record
+            load(here);
+            bof_ = true;
+            return;
+        }
+    }
+}
+
+bool Table::seek(const rt::Value& key) {
+    flush();
+    NtxIndex* o = order();
+    if (!o) usage_error("DBSEEK", "Kein Index aktiv"_cp, dbf_.path().string());
+    std::string prefix = o->expr().seek_key(key);
+    auto e = o->seek(prefix);
+    for (;;) {
+        if (!e || e->key.compare(0, prefix.size(), prefix) != 0) {
+            set_eof();
+            found_ = false;
+            bof_ = false;
+            return false;
+        }
+        load_entry(e);
+        if (visible()) break;
+        e = o->next(*e);
+    }
+    found_ = true;
+    bof_ = false;
+    return true;
+}
+
+long Table::reccount() {
+    flush();
+    dbf_.reload_count();
+    return dbf_.count();
+}
+
+void Table::check_writable(std::string_view op) {
+    if (readonly_) usage_error(op, "Datei ist schreibgeschützt geöffnet"_cp, dbf_.path().string());
+    if (eof_) usage_error(op, "Schreiben am Dateiende nicht möglich"_cp, dbf_.path().string());
+    if (shared_ && !flocked_ && !rlocks_.count(recno_))
+        usage_error(op, "Satz ist nicht gesperrt"_cp, dbf_.path().string());
+}
+
+void Table::set_deleted(bool on) {
+    check_writable(on ? "DBDELETE" : "DBRECALL");
+    buf_[0] = on ? '*' : ' ';
+    dirty_ = true;
+}
+
+uint32_t Table::memo_block(int pos) const {
+    const Field& f = dbf_.fields()[std::size_t(pos - 1)];
+    std::string t = rt::ALLTRIM(std::string_view(buf_.data() + f.offset, std::size_t(f.len)));
+    if (t.empty()) return 0;
+    if (!std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }) || t.size() > 9)
+        damaged(dbf_.path(), "Memoverweis im Satz " + std::to_string(recno_) + " ungültig"_cp);
+    return static_cast<uint32_t>(std::strtoul(t.c_str(), nullptr, 10));
+}
+
+rt::Value Table::get(int pos) {
+    if (pos < 1 || pos > int(dbf_.fields().size())) usage_error("FIELDGET", "Feld nicht vorhanden"_cp, dbf_.path().string());
+    const Field& f = dbf_.fields()[std::size_t(pos - 1)];
+    std::string_view raw(buf_.data() + f.offset, std::size_t(f.len));
+    switch (f.type) {
+        case 'C': return rt::Value(std::string(raw));
+        case 'N': {
+            std::string t = rt::ALLTRIM(raw);
+            return rt::Value(t.empty() ? 0.0 : std::strtod(t.c_str(), nullptr));
+        }
+        case 'D': return rt::Value(rt::STOD(raw));
+        case 'L': return rt::Value(raw[0] == 'T' || raw[0] == 't' || raw[0] == 'Y' || raw[0] == 'y');
+        case 'M': return rt::Value(memo_.read(memo_block(pos)));
+    }
+    return {};
+}
+
+void Table::put(int pos, const rt::Value& v) {
+    if (pos < 1 || pos > int(dbf_.fields().size())) usage_error("FIELDPUT", "Feld nicht vorhanden"_cp, dbf_.path().string());
+    check_writable("FIELDPUT");
+    const Field& f = dbf_.fields()[std::size_t(pos - 1)];
+    std::string bytes;
+    auto mismatch = [&]() {
+        usage_error("FIELDPUT", "Datentyp passt nicht zum Feld "_cp + f.name, dbf_.path().string());
+    };
+    switch (f.type) {
+        case 'C':
+            if (!v.is_text()) mismatch();
+            bytes = rt::PADR(v.text(), f.len);
+            break;
+        case 'N':
+            if (!v.is_number()) mismatch();
+            bytes = rt::STR(v.num(), f.len, f.dec);
+            break;
+        case 'D':
+            if (!v.is_date()) mismatch();
+            bytes = rt::DTOS(v.date());
+            break;
+        case 'L':
+            if (!v.is_logical()) mismatch();
+            bytes = v.logical() ? "T" : "F";
+            break;
+        case 'M': {
+            if (!v.is_text()) mismatch();
+            uint32_t block = memo_.write(memo_block(pos), v.text());
+            bytes = block ? rt::STR(block, 10, 0) : std::string(10, ' ');
+            break;
+        }
+    }
+    std::memcpy(buf_.data() + f.offset, bytes.data(), std::size_t(f.len));
+    dirty_ = true;
+}
+
+void Table::flush() {
+    if (!dirty_) return;
+    dirty_ = false;
+    dbf_.write_record(recno_, buf_.data());
+    for (auto& o : orders_) {
+        KeyEntry now{o->expr().eval(buf_.data()), static_cast<uint32_t>(recno_)};
+        if (appended_) {
+            o->insert(now);
+        } else {
+            KeyEntry before{o->expr().eval(orig_.data()), static_cast<uint32_t>(recno_)};
+            if (before.key != now.key) o->replace(before, now);
+        }
+    }
+    appended_ = false;
+    orig_ = buf_;
+}
+
+void Table::release_record_locks() {
+    for (long r : rlocks_) unlock_range(dbf_.fd(), kLockBase + r, 1);
+    rlocks_.clear();
+}
+
+bool Table::append() {
+    flush();
+    if (readonly_) usage_error("DBAPPEND", "Datei ist schreibgeschützt geöffnet"_cp, dbf_.path().string());
+    long n;
+    if (shared_) {
+        bool excl = true;
+        if (!flocked_ && !try_lock_range(dbf_.fd(), kLockBase, 1, excl)) return false;
+        struct AppendLock {
+            Table* t;
+            ~AppendLock() {
+                if (!t->flocked_) unlock_range(t->dbf_.fd(), kLockBase, 1);
+            }
+        } hold{this};
+        dbf_.reload_count();
+        n = dbf_.count() + 1;
+        if (!flocked_) {
+            // the new record's lock falls inside another program's file lock: refused
+            if (!try_lock_range(dbf_.fd(), kLockBase + n, 1, true)) return false;
+            for (long r : rlocks_)
+                if (r != n) unlock_range(dbf_.fd(), kLockBase + r, 1);
+            rlocks_ = {n};
+        }
+        dbf_.append_record(blank_.data());
+    } else {
+        n = dbf_.append_record(blank_.data());
+        rlocks_.clear();
+    }
+    recno_ = n;
+    buf_ = orig_ = blank_;
+    eof_ = bof_ = found_ = false;
+    appended_ = true;
+    dirty_ = true;  // keys go into the indexes when the record is written back
+    return true;
+}
+
+bool Table::rlock() {
+    flush();
+    if (!shared_ || flocked_) return true;
+    release_record_locks();
+    if (eof_) return false;
+    if (!try_lock_range(dbf_.fd(), kLockBase + recno_, 1, !readonly_)) return false;
+    rlocks_.insert(recno_);
+    load(recno_);  // another program may have changed it before we held the lock
+    return true;
+}
+
+bool Table::flock() {
+    flush();
+    if (!shared_) return true;
+    if (flocked_) return true;
+    release_record_locks();
+    if (!try_lock_range(dbf_.fd(), kLockBase + 1, kLockBase, !readonly_)) return false;
+    flocked_ = true;
+    if (!eof_) load(recno_);
+    return true;
+}
+
+void Table::unlock() {
+    flush();
+    if (!shared_) return;
+    release_record_locks();
+    if (flocked_) unlock_range(dbf_.fd(), kLockBase + 1, kLockBase);
+    flocked_ = false;
+}
+
+void Table::commit() {
+    flush();
+    if (readonly_) return;
+    dbf_.sync();
+    if (memo_.is_open()) memo_.sync();
+    for (auto& o : orders_) o->flush();
+}
+
+void Table::close() {
+    if (dbf_.fd() < 0) return;
+    try {
+        flush();
+        for (auto& o : orders_) o->flush();
+    } catch (...) {
+        unlock();
+        orders_.clear();
+        memo_.close();
+        try {
+            dbf_.close();
+        } catch (...) {
+        }
+        throw;
+    }
+    unlock();
+    orders_.clear();
+    memo_.close();
+    dbf_.close();
+}
+
+void Table::zap() {
+    if (shared_) usage_error("DBZAP", "Datei ist nicht exklusiv geöffnet"_cp, dbf_.path().string());
+    if (readonly_) usage_error("DBZAP", "Datei ist schreibgeschützt geöffnet"_cp, dbf_.path().string());
+    dirty_ = appended_ = false;
+    dbf_.zap();
+    if (memo_.is_open()) memo_.zap();
+    for (auto& o : orders_) o->zap();
+    set_eof();
+    bof_ = true;
+}
+
+void Table::create_index(const fs::path& ntx, std::string_view expr, bool unique) {
+    flush();
+    KeyExpression ke(expr, dbf_.fields(), ntx);
+    long count = reccount();
+    std::vector<KeyEntry> keys;
+    keys.reserve(std::size_t(count));
+    const long chunk = std::max<long>(1, (4L << 20) / dbf_.record_len());
+    std::vector<char> block;
+    for (long r = 1; r <= count; r += chunk) {
+        long n = std::min(chunk, count - r + 1);
+        block.resize(std::size_t(n) * dbf_.record_len());
+        dbf_.read_records(r, n, block.data());
+        for (long i = 0; i < n; ++i)
+            keys.push_back({ke.eval(block.data() + std::size_t(i) * dbf_.record_len()), static_cast<uint32_t>(r + i)});
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const KeyEntry& a, const KeyEntry& b) { return a.key < b.key; });
+    order_clear();
+    build_ntx(ntx, expr, ke, unique, keys);
+    order_add(ntx);
+}
+
+void Table::export_to(const fs::path& target) {
+    flush();
+    const auto& fields = dbf_.fields();
+    bool memo = std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.type == 'M'; });
+    fs::path dbt = memo_path_for(target);
+    fs::path ntx = sibling_path(target, ".ntx");
+    std::error_code eq_ec;
+    if (fs::equivalent(target, dbf_.path(), eq_ec)) usage_error("_DBEXPORT", "Ziel ist die Quelldatei"_cp, target.string());
+    int claims[2] = {claim_existing(target, "_DBEXPORT"), -1};
+    struct Release {
+        int* c;
+        ~Release() {
+            for (int i = 0; i < 2; ++i)
+                if (c[i] >= 0) ::close(c[i]);
+        }
+    } release{claims};
+    claims[1] = claim_existing(dbt, "_DBEXPORT");
+
+    FileWriter d(target, "_DBEXPORT");
+    std::optional<FileWriter> m;
+    std::string header = dbf_header_bytes(fields, memo);
+    d.append(header.data(), header.size());
+    std::string out, mout;
+    uint32_t next_block = 1;
+    if (memo) {
+        m.emplace(dbt, "_DBEXPORT");
+        mout = memo_header_bytes();
+    }
+    const std::size_t rl = std::size_t(dbf_.record_len());
+    long written = 0;
+    auto take = [&](const char* rec) {
+        if (rt::settings().deleted && rec[0] == '*') return;
+        std::size_t at = out.size();
+        out.append(rec, rl);
+        for (const auto& f : fields) {
+            if (f.type != 'M') continue;
+            std::string t = rt::ALLTRIM(std::string_view(rec + f.offset, std::size_t(f.len)));
+            std::string text;
+            if (!t.empty()) {
+                if (!std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }) || t.size() > 9)
+                    damaged(dbf_.path(), "Memoverweis ungültig"_cp);
+                text = memo_.read(static_cast<uint32_t>(std::strtoul(t.c_str(), nullptr, 10)));
+            }
+            std::string field(10, ' ');
+            if (!text.empty()) {
+                field = rt::STR(next_block, 10, 0);
+                mout += text;
+                mout += "\x1A\x1A";
+                std::size_t blocks = (text.size() + 2 + kMemoBlock - 1) / kMemoBlock;
+                mout.resize(std::size_t(next_block + blocks) * kMemoBlock, '\0');
+                next_block += static_cast<uint32_t>(blocks);
+            }
+            std::memcpy(out.data() + at + f.offset, field.data(), 10);
+        }
+        ++written;
+        if (out.size() >= (4u << 20)) {
+            d.append(out.data(), out.size());
+            out.clear();
+        }
+        if (mout.size() >= (4u << 20) && m) {
+            std::size_t whole = mout.size() / kMemoBlock * kMemoBlock;
+            m->append(mout.data(), whole);
+            mout.erase(0, whole);
+        }
+    };
+    std::vector<char> rec(rl);
+    if (NtxIndex* o = order()) {
+        for (auto e = o->first(); e; e = o->next(*e)) {
+            if (long(e->recno) > dbf_.count()) damaged(o->path(), "Index verweist auf Satz hinter dem Dateiende"_cp);
+            dbf_.read_record(long(e->recno), rec.data());
+            take(rec.data());
+        }
+    } else {
+        long count = reccount();
+        const long chunk = std::max<long>(1, (4L << 20) / long(rl));
+        std::vector<char> block;
+        for (long r = 1; r <= count; r += chunk) {
+            long n = std::min(chunk, count - r + 1);
+            block.resize(std::size_t(n) * rl);
+            dbf_.read_records(r, n, block.data());
+            for (long i = 0; i < n; ++i) take(block.data() + std::size_t(i) * rl);
+        }
+    }
+    out.push_back(0x1A);
+    d.append(out.data(), out.size());
+    set_header_count(header.data(), uint32_t(written));
+    d.write_at(0, header.data(), 8);
+    d.sync();
+    if (m) {
+        m->append(mout.data(), mout.size());
+        char nb[4];
+        for (int i = 0; i < 4; ++i) nb[i] = char((next_block >> (8 * i)) & 0xFF);
+        m->write_at(0, nb, 4);
+        m->sync();
+    }
+    // The old set goes first: index, then table, so that no new table ever stands beside
+    // the old index or an old table beside a new memo file.
+    fs::path folder = target.parent_path();
+    std::error_code ec;
+    fs::remove(ntx, ec);
+    fs::remove(target, ec);
+    sync_folder(folder);
+    if (m) m->commit();
+    else fs::remove(dbt, ec);
+    d.commit();
+    sync_folder(folder);
+}
+
+}  // namespace db

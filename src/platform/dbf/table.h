@@ -1,0 +1,108 @@
+// One open table: its data file, memo file and order list, the current record's buffer,
+// positioning in the controlling order or in file order, SET DELETED filtering, and the
+// record and file locks this program holds on it.
+//
+// A changed record is written back (and its keys updated in every open index) when the
+// table moves away from it, is unlocked, committed or closed.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbf_file.h"
+#include "memo_file.h"
+#include "ntx_index.h"
+#include "runtime/value.h"
+
+namespace db {
+
+// Thrown by the constructor when another program's share mode refuses the open.
+struct OpenRefused {};
+
+// The memo file beside a data file (".dbt", found without regard to case).
+std::filesystem::path memo_path_for(const std::filesystem::path& dbf);
+// A file beside another with a different extension, found without regard to case.
+std::filesystem::path sibling_path(const std::filesystem::path& file, std::string_view ext);
+
+// Creates a table file (and its memo file when a field is a memo), replacing an existing one.
+void create_table(const std::filesystem::path& dbf, const std::vector<Field>& fields);
+
+class Table {
+public:
+    Table(const std::filesystem::path& dbf, bool shared, bool readonly);
+    ~Table();
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    const std::filesystem::path& path() const { return dbf_.path(); }
+    bool shared() const { return shared_; }
+    const std::vector<Field>& fields() const { return dbf_.fields(); }
+    int field_pos(std::string_view name) const;  // 1-based, 0 when absent
+
+    // Order list.
+    void order_add(const std::filesystem::path& ntx);
+    void order_clear();
+    std::size_t order_count() const { return orders_.size(); }
+
+    // Positioning.
+    void go_top();
+    void go_bottom();
+    void go_to(long recno);
+    void skip(long n);
+    bool seek(const rt::Value& key);
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    bool found() const { return found_; }
+    long recno() const { return recno_; }
+    long reccount();
+    bool deleted() const { return !eof_ && buf_[0] == '*'; }
+    void set_deleted(bool on);
+
+    // Fields of the current record.
+    rt::Value get(int pos);
+    void put(int pos, const rt::Value& v);
+
+    // Appending and locks. append() returns false when another program's lock refuses it.
+    bool append();
+    bool rlock();
+    bool flock();
+    void unlock();
+    void commit();
+    void close();
+
+    void zap();
+    void export_to(const std::filesystem::path& target);
+    void create_index(const std::filesystem::path& ntx, std::string_view expr, bool unique);
+
+private:
+    void flush();
+    void load(long recno);       // makes recno current (reads the record)
+    void set_eof();
+    bool visible() const;        // not hidden by SET DELETED
+    NtxIndex* order() { return orders_.empty() ? nullptr : orders_.front().get(); }
+    KeyEntry current_entry() const;
+    void load_entry(const std::optional<KeyEntry>& e);  // EOF for nullopt
+    void next_visible(bool forward);                     // from the current record
+    void check_writable(std::string_view op);
+    void release_record_locks();
+    uint32_t memo_block(int pos) const;
+
+    DbfFile dbf_;
+    MemoFile memo_;
+    std::vector<std::unique_ptr<NtxIndex>> orders_;
+    bool shared_, readonly_;
+    int dbt_share_fd_ = -1;
+    std::vector<char> buf_, orig_, blank_;
+    long recno_ = 1;
+    bool eof_ = true, bof_ = true, found_ = false;
+    bool dirty_ = false, appended_ = false;
+    std::set<long> rlocks_;
+    bool flocked_ = false;
+};
+
+}  // namespace db

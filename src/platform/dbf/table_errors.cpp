@@ -1,0 +1,33 @@
+#include "table_errors.h"
+
+#include <cerrno>
+
+#include "runtime/cp850.h"
+#include "runtime/error.h"
+
+namespace db {
+
+void damaged(const std::filesystem::path& file, std::string_view what) {
+    throw rt::Error("Datei ist beschädigt: "_cp + std::string(what) + " (" + file.string() + ")", "DBF",
+                    file.string());
+}
+
+void io_error(std::string_view operation, const std::filesystem::path& file, int err, bool can_retry) {
+    std::string text;
+    switch (err) {
+        case ENOENT: text = "Datei nicht gefunden"_cp; break;
+        case ENOTDIR: text = "Verzeichnis nicht gefunden"_cp; break;
+        case EACCES:
+        case EPERM: text = "Zugriff verweigert"_cp; break;
+        case ENOSPC: text = "Datenträger voll"_cp; break;
+        case EROFS: text = "Datenträger ist schreibgeschützt"_cp; break;
+        default: text = "Dateifehler"_cp; break;
+    }
+    throw rt::Error(text + " (" + file.string() + ")", std::string(operation), file.string(), err, can_retry);
+}
+
+void usage_error(std::string_view operation, std::string description, std::string file) {
+    throw rt::Error(std::move(description), std::string(operation), std::move(file));
+}
+
+}  // namespace db

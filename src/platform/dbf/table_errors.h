@@ -1,0 +1,18 @@
+// The table engine's run-time errors, with German descriptions for the error box.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace db {
+
+// A damaged or foreign file: names the file and what is wrong with it.
+[[noreturn]] void damaged(const std::filesystem::path& file, std::string_view what);
+// A failed system call on a file (errno taken from the call); open errors can be retried.
+[[noreturn]] void io_error(std::string_view operation, const std::filesystem::path& file, int err,
+                           bool can_retry = false);
+// Any other misuse of the engine (no table open, write at end of file, ...).
+[[noreturn]] void usage_error(std::string_view operation, std::string description, std::string file = {});
+
+}  // namespace db

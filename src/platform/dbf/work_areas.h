@@ -1,0 +1,52 @@
+// The numbered work areas (1 and up) with their tables and aliases, the selected area and
+// the network-error flag of the last open or append.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "runtime/value.h"
+#include "table.h"
+
+namespace db {
+
+inline constexpr int kMaxArea = 65534;
+
+class WorkAreas {
+public:
+    int selected() const { return selected_; }
+    void select(int area);
+    Table* table(int area);  // nullptr for an empty area
+    Table* current() { return table(selected_); }
+    // The selected area's table; a run-time error naming op when the area is empty.
+    Table& need(std::string_view op);
+    Table& need(int area, std::string_view op);
+    const std::string& alias(int area) const;
+    // Area of an alias (any case), 0 when none.
+    int find_alias(std::string_view alias) const;
+    // Number of an area named by number, alias or a text of digits; 0 when unknown.
+    int resolve(const rt::Value& area) const;
+    int lowest_free() const;
+
+    void put(int area, std::unique_ptr<Table> t, std::string alias);
+    void close(int area);
+    void close_all();
+    void commit_all();
+    void unlock_all();
+
+    bool neterr = false;
+
+private:
+    struct Slot {
+        std::unique_ptr<Table> table;
+        std::string alias;
+    };
+    std::map<int, Slot> slots_;
+    int selected_ = 1;
+};
+
+WorkAreas& areas();
+
+}  // namespace db

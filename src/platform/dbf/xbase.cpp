@@ -1,0 +1,263 @@
+#include "xbase.h"
+
+#include <filesystem>
+
+#include "os/drives.h"
+#include "os/error_handler.h"
+#include "runtime/cp850.h"
+#include "runtime/error.h"
+#include "runtime/settings.h"
+#include "runtime/text.h"
+#include "runtime/variables.h"
+#include "table_errors.h"
+#include "work_areas.h"
+
+namespace fs = std::filesystem;
+
+namespace db {
+
+namespace {
+
+// A Windows file name with the default extension added when it has none, as a Linux path.
+fs::path table_file(std::string_view file, std::string_view ext) {
+    std::string name = rt::TRIM(file);
+    std::size_t base = name.find_last_of("\\/:");
+    std::string last = base == std::string::npos ? name : name.substr(base + 1);
+    if (last.find('.') == std::string::npos) name += ext;
+    return os::resolve(name);
+}
+
+std::string base_name(std::string_view file) {
+    std::string name = rt::TRIM(file);
+    std::size_t base = name.find_last_of("\\/:");
+    if (base != std::string::npos) name = name.substr(base + 1);
+    std::size_t dot = name.find('.');
+    if (dot != std::string::npos) name.resize(dot);
+    return name;
+}
+
+void check_folder(const fs::path& p, std::string_view op) {
+    std::error_code ec;
+    fs::path dir = p.parent_path();
+    if (!dir.empty() && !fs::is_directory(dir, ec)) io_error(op, p, ENOTDIR, true);
+}
+
+Table& cur(std::string_view op) { return areas().need(op); }
+
+int area_of(const rt::Value& area, std::string_view op) {
+    int n = areas().resolve(area);
+    if (n < 1) usage_error(op, "Arbeitsbereich nicht vorhanden"_cp);
+    return n;
+}
+
+int field_of(Table& t, std::string_view name, std::string_view op) {
+    int pos = t.field_pos(name);
+    if (!pos) usage_error(op, "Feld "_cp + rt::UPPER(rt::ALLTRIM(name)) + " nicht vorhanden"_cp, t.path().string());
+    return pos;
+}
+
+class Hook : public rt::FieldAccess {
+public:
+    std::optional<rt::FieldRef> find(std::string_view name) override {
+        Table* t = areas().current();
+        if (!t) return std::nullopt;
+        int pos = t->field_pos(name);
+        if (!pos) return std::nullopt;
+        return rt::FieldRef{areas().selected(), pos};
+    }
+    rt::Value get(const rt::FieldRef& f) override { return areas().need(f.area, "FIELDGET").get(f.index); }
+    void put(const rt::FieldRef& f, const rt::Value& v) override { areas().need(f.area, "FIELDPUT").put(f.index, v); }
+};
+
+}  // namespace
+
+void DBCREATE(std::string_view file, const std::vector<FieldDef>& fields) {
+    fs::path p = table_file(file, ".dbf");
+    check_folder(p, "DBCREATE");
+    std::vector<Field> list;
+    int offset = 1;
+    for (const auto& f : fields) {
+        Field g{rt::UPPER(rt::ALLTRIM(f.name)), static_cast<char>(rt::UPPER(std::string(1, f.type))[0]), f.len, f.dec,
+                offset};
+        offset += f.len;
+        list.push_back(std::move(g));
+    }
+    create_table(p, list);
+}
+
+void DBUSEAREA(bool new_area, std::string_view, std::string_view file, std::string_view alias,
+               std::optional<bool> shared, bool readonly) {
+    if (new_area) areas().select(areas().lowest_free());
+    int area = areas().selected();
+    areas().close(area);
+    areas().neterr = false;
+    fs::path p = table_file(file, ".dbf");
+    check_folder(p, "DBUSEAREA");
+    bool sh = shared.value_or(!rt::settings().exclusive);
+    std::unique_ptr<Table> t;
+    try {
+        t = std::make_unique<Table>(p, sh, readonly);
+    } catch (const OpenRefused&) {
+        areas().neterr = true;
+        return;
+    }
+    std::string a = rt::ALLTRIM(alias);
+    areas().put(area, std::move(t), a.empty() ? base_name(file) : a);
+}
+
+bool NETERR() { return areas().neterr; }
+
+void DBCLOSEAREA() { areas().close(areas().selected()); }
+
+void DBCLOSEALL() { areas().close_all(); }
+
+int SELECT() { return areas().selected(); }
+
+int SELECT(std::string_view alias) { return areas().find_alias(alias); }
+
+void DBSELECTAREA(const rt::Value& area) {
+    int n = areas().resolve(area);
+    if (n < 1) {
+        if (area.is_number() && area.num() == 0) n = areas().lowest_free();
+        else usage_error("DBSELECTAREA", "Alias nicht vorhanden"_cp);
+    }
+    areas().select(n);
+}
+
+std::string ALIAS(int area) { return areas().alias(area ? area : areas().selected()); }
+
+bool USED() { return areas().current() != nullptr; }
+
+void DBAPPEND() { areas().neterr = !cur("DBAPPEND").append(); }
+
+bool RLOCK() { return cur("RLOCK").rlock(); }
+bool FLOCK() { return cur("FLOCK").flock(); }
+void DBUNLOCK() {
+    if (Table* t = areas().current()) t->unlock();
+}
+void DBUNLOCKALL() { areas().unlock_all(); }
+void DBCOMMIT() {
+    if (Table* t = areas().current()) t->commit();
+}
+void DBCOMMITALL() { areas().commit_all(); }
+
+void ORDLISTCLEAR() {
+    if (Table* t = areas().current()) t->order_clear();
+}
+
+void ORDLISTADD(std::string_view ntx_file) {
+    Table& t = cur("ORDLISTADD");
+    t.order_add(table_file(ntx_file, ".ntx"));
+}
+
+bool DBSEEK(const rt::Value& key) { return cur("DBSEEK").seek(key); }
+bool FOUND() {
+    Table* t = areas().current();
+    return t && t->found();
+}
+
+void DBGOTOP() { cur("DBGOTOP").go_top(); }
+void DBGOBOTTOM() { cur("DBGOBOTTOM").go_bottom(); }
+void DBGOTO(long recno) { cur("DBGOTO").go_to(recno); }
+void DBSKIP(long n) { cur("DBSKIP").skip(n); }
+bool Eof() {
+    Table* t = areas().current();
+    return !t || t->eof();
+}
+bool Bof() {
+    Table* t = areas().current();
+    return !t || t->bof();
+}
+long RECNO() {
+    Table* t = areas().current();
+    return t ? t->recno() : 0;
+}
+long RECCOUNT() {
+    Table* t = areas().current();
+    return t ? t->reccount() : 0;
+}
+bool DELETED() {
+    Table* t = areas().current();
+    return t && t->deleted();
+}
+void DBDELETE() { cur("DBDELETE").set_deleted(true); }
+void DBRECALL() { cur("DBRECALL").set_deleted(false); }
+
+int FCOUNT() {
+    Table* t = areas().current();
+    return t ? int(t->fields().size()) : 0;
+}
+
+std::string FIELDNAME(int pos) {
+    Table* t = areas().current();
+    if (!t || pos < 1 || pos > int(t->fields().size())) return {};
+    return t->fields()[std::size_t(pos - 1)].name;
+}
+
+int FIELDPOS(std::string_view name) {
+    Table* t = areas().current();
+    return t ? t->field_pos(name) : 0;
+}
+
+rt::Value FIELDGET(int pos) { return cur("FIELDGET").get(pos); }
+void FIELDPUT(int pos, const rt::Value& v) { cur("FIELDPUT").put(pos, v); }
+
+rt::Value fget(std::string_view name) {
+    Table& t = cur("FIELDGET");
+    return t.get(field_of(t, name, "FIELDGET"));
+}
+
+void fput(std::string_view name, const rt::Value& v) {
+    Table& t = cur("FIELDPUT");
+    t.put(field_of(t, name, "FIELDPUT"), v);
+}
+
+rt::Value fget(const rt::Value& area, std::string_view name) {
+    Table& t = areas().need(area_of(area, "FIELDGET"), "FIELDGET");
+    return t.get(field_of(t, name, "FIELDGET"));
+}
+
+void fput(const rt::Value& area, std::string_view name, const rt::Value& v) {
+    Table& t = areas().need(area_of(area, "FIELDPUT"), "FIELDPUT");
+    t.put(field_of(t, name, "FIELDPUT"), v);
+}
+
+std::vector<FieldDef> DBSTRUCT() {
+    std::vector<FieldDef> out;
+    if (Table* t = areas().current())
+        for (const auto& f : t->fields()) out.push_back({f.name, f.type, f.len, f.dec});
+    return out;
+}
+
+void DBZAP() { cur("DBZAP").zap(); }
+
+void _DbExport(std::string_view target) {
+    Table& t = cur("_DBEXPORT");
+    fs::path p = table_file(target, ".dbf");
+    check_folder(p, "_DBEXPORT");
+    t.export_to(p);
+}
+
+void DBCREATEINDEX(std::string_view ntx_file, std::string_view key_expr, bool unique) {
+    Table& t = cur("DBCREATEINDEX");
+    fs::path p = table_file(ntx_file, ".ntx");
+    check_folder(p, "DBCREATEINDEX");
+    t.create_index(p, key_expr, unique);
+}
+
+void install() {
+    static Hook hook;
+    static bool done = false;
+    rt::set_field_access(&hook);
+    if (done) return;
+    done = true;
+    os::add_exit_procedure([] {
+        try {
+            areas().commit_all();
+        } catch (...) {
+        }
+        areas().close_all();
+    });
+}
+
+}  // namespace db

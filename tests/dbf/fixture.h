@@ -1,0 +1,51 @@
+// A data root in a fresh temporary folder with drive C, and small helpers for the tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "os/drives.h"
+#include "runtime/settings.h"
+#include "runtime/variables.h"
+#include "dbf/xbase.h"
+
+class TableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/qor-dbf-XXXXXX";
+        root = mkdtemp(tmpl);
+        std::filesystem::create_directories(root / "c");
+        os::init_drives(root);
+        rt::reset_settings();
+        rt::SET(rt::SET_EXCLUSIVE, true);
+    }
+    void TearDown() override {
+        db::DBCLOSEALL();
+        rt::set_field_access(nullptr);
+        rt::reset_settings();
+        std::filesystem::remove_all(root);
+    }
+    std::filesystem::path file(const std::string& name) const { return root / "c" / name; }
+    std::string bytes(const std::string& name) const {
+        std::ifstream in(file(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    void write_bytes(const std::string& name, const std::string& data) const {
+        std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
+        out << data;
+    }
+    std::filesystem::path root;
+};
+
+inline uint32_t le32(const std::string& s, std::size_t at) {
+    return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 | uint32_t(uint8_t(s[at + 2])) << 16 |
+           uint32_t(uint8_t(s[at + 3])) << 24;
+}
+inline uint16_t le16(const std::string& s, std::size_t at) {
+    return uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8);
+}

@@ -1,0 +1,344 @@
+#include <algorithm>
+#include <random>
+
+#include "dbf/ntx_index.h"
+#include "dbf/table.h"
+#include "fixture.h"
+#include "runtime/compare.h"
+#include "runtime/dates.h"
+#include "runtime/error.h"
+#include "runtime/text.h"
+
+using namespace db;
+
+namespace {
+const std::vector<FieldDef> kLayout = {
+    {"OBNR", 'C', 8, 0}, {"NAME", 'C', 20, 0}, {"BETRAG", 'N', 7, 2}, {"DATUM", 'D', 8, 0},
+    {"ERL", 'L', 1, 0},  {"INFO", 'M', 10, 0},
+};
+
+// The entries of an index file in order, read afresh from disk.
+std::vector<KeyEntry> entries_of(const std::filesystem::path& ntx, const std::filesystem::path& dbf) {
+    DbfFile d;
+    d.open(dbf, true);
+    NtxIndex ix;
+    ix.open(ntx, d.fields(), true, false);
+    return ix.all();
+}
+
+void add(const std::string& obnr, const std::string& name = "") {
+    DBAPPEND();
+    ASSERT_FALSE(NETERR());
+    fput("obnr", obnr);
+    fput("NAME", name);
+}
+}  // namespace
+
+TEST_F(TableTest, OpenShowsFirstRecordOrEofOnEmptyTable) {
+    DBCREATE("C:\\t", kLayout);
+    DBUSEAREA(false, "", "C:\\t");
+    EXPECT_TRUE(Eof());
+    EXPECT_TRUE(Bof());
+    EXPECT_EQ(RECCOUNT(), 0);
+    EXPECT_THROW(fput("NAME", "x"), rt::Error);  // field write at EOF
+    add("B");
+    add("A");
+    DBCLOSEAREA();
+    DBUSEAREA(false, "", "C:\\t");
+    EXPECT_FALSE(Eof());
+    EXPECT_EQ(RECNO(), 1);
+    DBCREATEINDEX("C:\\t", "OBNR");
+    DBCLOSEAREA();
+    DBUSEAREA(false, "", "C:\\t");
+    ORDLISTADD("C:\\t");
+    EXPECT_EQ(RECNO(), 2);  // first in key order
+}
+
+TEST_F(TableTest, EveryFieldTypeRoundTrips) {
+    DBCREATE("C:\\t", kLayout);
+    DBUSEAREA(false, "", "C:\\T.DBF");  // any case
+    DBAPPEND();
+    fput("OBNR", "1234567890");  // cut to the width
+    fput("NAME", "Müller"_cp);
+    fput("BETRAG", 1234.5);
+    fput("DATUM", rt::make_date(2026, 12, 14));
+    fput("ERL", true);
+    fput("INFO", "Zeile 1\r\nZeile 2");
+    DBAPPEND();  // a blank record
+    DBCLOSEALL();
+    DBUSEAREA(false, "", "C:\\t");
+    EXPECT_EQ(fget("OBNR").text(), "12345678");
+    EXPECT_EQ(fget("NAME").text(), "Müller"_cp + std::string(14, ' '));
+    EXPECT_DOUBLE_EQ(fget("BETRAG").num(), 1234.5);
+    EXPECT_EQ(fget("DATUM").date(), rt::make_date(2026, 12, 14));
+    EXPECT_TRUE(fget("ERL").logical());
+    EXPECT_EQ(fget("INFO").text(), "Zeile 1\r\nZeile 2");
+    DBSKIP();
+    EXPECT_EQ(fget("NAME").text(), std::string(20, ' '));
+    EXPECT_DOUBLE_EQ(fget("BETRAG").num(), 0);
+    EXPECT_TRUE(fget("DATUM").date().empty());
+    EXPECT_FALSE(fget("ERL").logical());
+    EXPECT_EQ(fget("INFO").text(), "");
+    EXPECT_EQ(FCOUNT(), 6);
+    EXPECT_EQ(FIELDNAME(2), "NAME");
+    EXPECT_EQ(FIELDNAME(7), "");
+    EXPECT_EQ(FIELDPOS("info"), 6);
+    EXPECT_THROW(fput("BETRAG", "12"), rt::Error);
+    EXPECT_THROW(fget("NOFIELD"), rt::Error);
+}
+
+TEST_F(TableTest, HeaderStaysTrueAfterAppendAndCommit) {
+    DBCREATE("C:\\t", kLayout);
+    DBUSEAREA(false, "", "C:\\t");
+    for (int i = 0; i < 3; ++i) add("K" + std::to_string(i));
+    DBCOMMITALL();
+    std::string b = bytes("t.dbf");
+    EXPECT_EQ(le32(b, 4), 3u);
+    std::size_t hlen = le16(b, 8), rlen = le16(b, 10);
+    EXPECT_EQ(b.size(), hlen + 3 * rlen + 1);
+    EXPECT_EQ(b.back(), '\x1A');
+    rt::Date today = rt::DATE();
+    EXPECT_EQ(uint8_t(b[1]), rt::YEAR(today) - 1900);
+    EXPECT_EQ(uint8_t(b[2]), rt::MONTH(today));
+    EXPECT_EQ(uint8_t(b[3]), rt::DAY(today));
+}
+
+TEST_F(TableTest, MemosShortLongGrowingAndShrinking) {
+    DBCREATE("C:\\t", kLayout);
+    DBUSEAREA(false, "", "C:\\t");
+    std::string big(1500, 'x'), bigger(3000, 'y');
+    add("1");
+    fput("INFO", "kurz");
+    add("2");
+    fput("INFO", big);
+    long block2 = std::stol(bytes("t.dbf").empty() ? "0" : "0");
+    (void)block2;
+    DBCOMMIT();
+    DBGOTO(1);
+    fput("INFO", bigger);  // grows: moves to new blocks
+    DBGOTO(2);
+    fput("INFO", "wieder kurz");  // shrinks: stays in place
+    DBCOMMIT();
+    std::string dbt = bytes("t.dbt");
+    EXPECT_EQ(le32(dbt, 0), 1u + 1 + 3 + 6);  // kurz 1 block, big 3 blocks, bigger 6 blocks
+    DBCLOSEALL();
+    DBUSEAREA(false, "", "C:\\t");
+    EXPECT_EQ(fget("INFO").text(), bigger);
+    DBSKIP();
+    EXPECT_EQ(fget("INFO").text(), "wieder kurz");
+    EXPECT_EQ(dbt.substr(2 * 512, 13), "wieder kurz\x1A\x1A");
+    fput("INFO", "");
+    DBCOMMIT();
+    EXPECT_EQ(fget("INFO").text(), "");
+}
+
+TEST_F(TableTest, SeekFullAndPartialKeysBytewiseWhateverSetExact) {
+    DBCREATE("C:\\t", kLayout);
+    DBUSEAREA(false, "", "C:\\t");
+    DBCREATEINDEX("C:\\t", "obnr");
+    for (std::string k : {"UGLPFAD", "UGL", "ABC", "UGLZ", "B"}) add(k);
+    rt::SET(rt::SET_EXACT, true);
+    struct Case {
+        std::string key;
+        bool found;
+        std::string at;
+    } cases[] = {{"UGL", true, "UGL     "}, {"UGLP", true, "UGLPFAD "}, {"UGLPFAD ", true, "UGLPFAD "},
+                 {"UGLQ", false, ""},       {"A", true, "ABC     "},    {"Z", false, ""},
+                 {"", true, "ABC     "}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(DBSEEK(c.key), c.found) << c.key;
+        EXPECT_EQ(FOUND(), c.found) << c.key;
+        EXPECT_EQ(Eof(), !c.found) << c.key;  // no soft seek
+        if (c.found) {
+            EXPECT_EQ(fget("OBNR").text(), c.at) << c.key;
+        }
+    }
+    EXPECT_TRUE(DBSEEK("UGL"));
+    DBSKIP();
+    EXPECT_EQ(fget("OBNR").text(), "UGLPFAD ");
+}
+
+TEST_F(TableTest, IndexKeptThroughAppendsKeyWritesAndZapMatchesFreshBuild) {
+    DBCREATE("C:\\t", kLayout);
+    DBUSEAREA(false, "", "C:\\t");
+    DBCREATEINDEX("C:\\t", "OBNR");
+    std::mt19937 rng(7);
+    auto key = [&] { return std::to_string(10000 + rng() % 900); };
+    for (int i = 0; i < 3000; ++i) {
+        if (i % 3 == 2 && RECCOUNT() > 0) {
+            DBGOTO(long(1 + rng() % RECCOUNT()));
+            fput("OBNR", key());
+        } else {
+            add(key());
+        }
+    }
+    // many key writes to one value empty pages and make the tree shrink
+    for (long r = 1; r <= 1500; ++r) {
+        DBGOTO(r);
+        fput("OBNR", "00000");
+    }
+    DBCOMMIT();
+    auto kept = entries_of(file("t.ntx"), file("t.dbf"));
+    DBCREATEINDEX("C:\\fresh", "OBNR");
+    DBCOMMIT();
+    auto fresh = entries_of(file("fresh.ntx"), file("t.dbf"));
+    ASSERT_EQ(kept.size(), fresh.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        ASSERT_EQ(kept[i].key, fresh[i].key) << i;
+        ASSERT_EQ(kept[i].recno, fresh[i].recno) << i;
+    }
+    ORDLISTCLEAR();
+    ORDLISTADD("C:\\t");
+    DBZAP();
+    EXPECT_EQ(RECCOUNT(), 0);
+    add("NEU");
+    DBCOMMIT();
+    auto after = entries_of(file("t.ntx"), file("t.dbf"));
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].key, "NEU     ");
+}
+
+TEST_F(TableTest, AppendedAndKeyedRecordIsFoundByNextSeekAndAnotherReader) {
+    DBCREATE("C:\\t", kLayout);
+    DBUSEAREA(false, "", "C:\\t");
+    DBCREATEINDEX("C:\\t", "OBNR");
+    DBCLOSEAREA();
+    DBUSEAREA(false, "", "C:\\t", "", true);  // shared
+    ORDLISTADD("C:\\t");
+    DBAPPEND();
+    fput("PERSNR" == std::string("x") ? "x" : "OBNR", "12345001");
+    EXPECT_TRUE(DBSEEK("12345001"));
+    DBUNLOCK();
+    auto seen = entries_of(file("t.ntx"), file("t.dbf"));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].key, "12345001");
+}
+
+TEST_F(TableTest, SetDeletedHidesRecordsFromMovesSeeksAndExport) {
+    DBCREATE("C:\\t", kLayout);
+    DBUSEAREA(false, "", "C:\\t");
+    DBCREATEINDEX("C:\\t", "OBNR");
+    for (std::string k : {"A", "B", "C", "D"}) add(k);
+    DBSEEK("A");
+    DBDELETE();
+    DBSEEK("C");
+    DBDELETE();
+    fput("INFO", "geloescht");
+    rt::SET(rt::SET_DELETED, true);
+    DBGOTOP();
+    EXPECT_EQ(fget("OBNR").text(), "B       ");
+    DBSKIP();
+    EXPECT_EQ(fget("OBNR").text(), "D       ");
+    DBSKIP(-1);
+    EXPECT_EQ(fget("OBNR").text(), "B       ");
+    DBSKIP(-1);
+    EXPECT_TRUE(Bof());
+    EXPECT_EQ(fget("OBNR").text(), "B       ");
+    EXPECT_FALSE(DBSEEK("C"));
+    EXPECT_TRUE(DBSEEK("D"));
+    _DbExport("C:\\x");
+    rt::SET(rt::SET_DELETED, false);
+    EXPECT_TRUE(DBSEEK("C"));
+    EXPECT_TRUE(DELETED());
+    DBUSEAREA(true, "", "C:\\x");
+    EXPECT_EQ(RECCOUNT(), 2);
+}
+
+TEST_F(TableTest, ExportCopiesInIndexOrderWithMemosAndReplacesTheSet) {
+    DBCREATE("C:\\x", {{"ALT", 'C', 3, 0}});
+    DBUSEAREA(false, "", "C:\\x");
+    DBCREATEINDEX("C:\\x", "ALT");
+    DBCLOSEAREA();
+    DBCREATE("C:\\t", kLayout);
+    DBUSEAREA(false, "", "C:\\t");
+    DBCREATEINDEX("C:\\t", "OBNR");
+    std::string memo(700, 'm');
+    for (std::string k : {"C", "A", "B"}) {
+        add(k);
+        fput("INFO", k == "A" ? memo : k == "B" ? std::string() : "c");
+    }
+    _DbExport("C:\\x");
+    EXPECT_FALSE(std::filesystem::exists(file("x.ntx")));  // old index gone with the old table
+    for (auto& e : std::filesystem::directory_iterator(root / "c"))
+        EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
+    DBUSEAREA(true, "", "C:\\x");
+    ASSERT_EQ(RECCOUNT(), 3);
+    std::string order;
+    for (DBGOTOP(); !Eof(); DBSKIP()) order += rt::TRIM(fget("OBNR").text());
+    EXPECT_EQ(order, "ABC");
+    DBGOTO(1);
+    EXPECT_EQ(fget("INFO").text(), memo);
+    DBGOTO(2);
+    EXPECT_EQ(fget("INFO").text(), "");
+    DBGOTO(3);
+    EXPECT_EQ(fget("INFO").text(), "c");
+}
+
+TEST_F(TableTest, CreateRefusesBadFieldLists) {
+    for (auto fields : std::vector<std::vector<FieldDef>>{
+             {{"A", 'C', 0, 0}}, {{"A", 'X', 3, 0}}, {{"", 'C', 3, 0}}, {{"A", 'C', 3, 0}, {"a", 'C', 3, 0}}, {}}) {
+        try {
+            DBCREATE("C:\\bad", fields);
+            ADD_FAILURE() << "created";
+        } catch (const rt::Error& e) {
+            EXPECT_FALSE(e.description().empty());
+        }
+        EXPECT_FALSE(std::filesystem::exists(file("bad.dbf")));
+    }
+    try {
+        DBCREATE("C:\\bad", {{"OK", 'C', 3, 0}, {"BREIT", 'C', 0, 0}});
+    } catch (const rt::Error& e) {
+        EXPECT_NE(e.description().find("BREIT"), std::string::npos);
+    }
+}
+
+TEST_F(TableTest, KeyExpressions) {
+    DBCREATE("C:\\t", {{"NAME", 'C', 5, 0}, {"D", 'D', 8, 0}, {"N", 'N', 5, 1}});
+    DBUSEAREA(false, "", "C:\\t");
+    DBAPPEND();
+    fput("NAME", "mü"_cp);
+    fput("D", rt::make_date(2026, 1, 2));
+    fput("N", 12.5);
+    DBCREATEINDEX("C:\\k1", "upper(name)+DTOS(d)+STR(n,6,1)");
+    EXPECT_TRUE(DBSEEK("MÜ   20260102  12.5"_cp));
+    DBCREATEINDEX("C:\\k2", "Name");
+    EXPECT_TRUE(DBSEEK("mü"_cp));
+    for (std::string bad : {"SUBSTR(NAME,1,2)", "NAME+", "NOFIELD", "NAME+N"}) {
+        try {
+            DBCREATEINDEX("C:\\k3", bad);
+            ADD_FAILURE() << bad;
+        } catch (const rt::Error& e) {
+            EXPECT_NE(e.description().find(bad), std::string::npos) << e.description();
+            EXPECT_NE(e.description().find("k3.ntx"), std::string::npos) << e.description();
+        }
+    }
+}
+
+TEST_F(TableTest, WorkAreasAliasesAndFieldHook) {
+    DBCREATE("C:\\geraete", {{"GERAET", 'C', 1, 0}, {"TITEL", 'C', 20, 0}});
+    DBSELECTAREA(86);
+    DBUSEAREA(false, "", "C:\\geraete");
+    DBSELECTAREA("29");
+    EXPECT_EQ(SELECT(), 29);
+    DBCLOSEAREA();  // nothing on an empty area
+    DBUSEAREA(false, "", "C:\\geraete", "zweit", true);
+    EXPECT_TRUE(NETERR());  // exclusive in 86 refuses another open, even in this program
+    DBSELECTAREA("GERAETE");
+    EXPECT_EQ(SELECT(), 86);
+    EXPECT_EQ(ALIAS(), "GERAETE");
+    EXPECT_EQ(SELECT("geraete"), 86);
+    DBAPPEND();
+    fput("GERAET", "5");
+    install();
+    EXPECT_EQ(rt::get("geraet").text(), "5");
+    rt::PUBLIC("geraet", "var");
+    EXPECT_EQ(rt::get("geraet").text(), "5");  // the field comes first
+    EXPECT_EQ(rt::mvar("geraet").text(), "var");
+    EXPECT_EQ(fget(86, "titel").text(), std::string(20, ' '));
+    fput("86", "TITEL", "Kessel");
+    EXPECT_EQ(rt::TRIM(fget("geraete", "TITEL").text()), "Kessel");
+    EXPECT_THROW(DBSELECTAREA("keinalias"), rt::Error);
+    EXPECT_THROW(DBUSEAREA(false, "", "C:\\fehlt"), rt::Error);
+    EXPECT_THROW(DBUSEAREA(false, "", "C:\\kein\\ordner\\x"), rt::Error);
+    rt::release_all();
+}
