@@ -1,5 +1,7 @@
 // The multi-line edit control's positions over the stored text, and the event queue.
 #include "kit/app_window.h"
+#include "kit/calendar.h"
+#include "runtime/dates.h"
 #include "kit/multiline_edit.h"
 #include "kit_fixture.h"
 
@@ -93,4 +95,34 @@ TEST(AppWindow, CenterControlOnTheParent) {
     EXPECT_EQ(main->x, 260);
     EXPECT_EQ(main->y, 140);
     EXPECT_EQ(kit::SETAPPWINDOW(), main);
+}
+
+// The pop-up calendar as the system sets it up: buttons from the form-list hook.
+TEST_F(KitTest, CalendarRunsItsFormWithTheHooksButtons) {
+    auto cal = kit::DC_CALENDAR();
+    cal->current = rt::make_date(2021, 12, 24);
+    cal->weekday_tooltip = rt::block([](std::span<rt::Value> a) {
+        static const char* names[] = {"Sonntag", "Montag", "Dienstag", "Mitttwoch", "Donnerstag", "Freitag", "Samstag"};
+        return rt::Value(names[static_cast<int>(a[0].num()) - 1]);
+    });
+    cal->form_list_hook = rt::block([](std::span<rt::Value> a) {
+        rt::Array l = a[0].array();
+        exit_button(l, "Ok", 120, 6);
+        kit::DC_GETLISTSET(l, 5, 460);
+        exit_button(l, "Abbrechen", -9990, 5);
+        kit::DC_GETLISTSET(l, 5, -10000);
+        return rt::Value();
+    });
+    // Next month, the 31st does not exist there: click the day cell showing "5", then Ok.
+    v.script().form().click(">").click("5").click("Ok");
+    EXPECT_TRUE(cal->show());
+    EXPECT_EQ(rt::DTOS(cal->current), "20220105");
+    const kit::FormState& f = v.forms()[0].opened;
+    EXPECT_EQ(f.title, "Kalender");
+    int tips = 0;
+    for (const auto& e : f.entries)
+        if (e.tooltip == "Mitttwoch") ++tips;
+    EXPECT_EQ(tips, 1);
+    EXPECT_EQ(f.entries.back().text, "Abbrechen");
+    EXPECT_DOUBLE_EQ(f.entries.back().row, -10000);
 }

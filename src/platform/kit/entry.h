@@ -31,9 +31,11 @@ inline constexpr int Name = 25;        // {bound name, NIL}
 inline constexpr int Anchor = 28;      // DC_GETANCHORCB(..., "O"): receives the entry's window object
 inline constexpr int Link2 = 31;       // second link (kept)
 inline constexpr int Id = 49;          // DC_GETIDDEFAULT
+inline constexpr int ToolTip = 52;     // the kit's own: a tool tip text, or a block giving it
 inline constexpr int Count = 60;       // settings of a new entry; DC_GETLISTSET extends as needed
 }  // namespace setting
 
+// A button's caption may also be a block (its value is shown).
 // DC_GETTEMPLATE(kind, subkind): a new entry with the kit's defaults (all settings NIL but
 // kind and subkind).
 rt::Value DC_GETTEMPLATE(const rt::Value& kind, const rt::Value& subkind = {});

@@ -315,6 +315,7 @@ FormState FormRunner::state() {
                 break;
             case EntryKind::Button:
                 s.focusable = true;
+                if (caption.is_block()) caption = rt::EVAL(caption, {});
                 s.text = caption.is_text() ? caption.text() : std::string();
                 break;
             default:
@@ -327,6 +328,9 @@ FormState FormRunner::state() {
                 }
                 break;
         }
+        rt::Value tip = entry_setting(it.entry, setting::ToolTip);
+        if (tip.is_block()) tip = rt::EVAL(tip, {});
+        if (tip.is_text()) s.tooltip = tip.text();
         double len = static_cast<double>(s.text.size());
         s.width = num_or(entry_setting(it.entry, setting::Width),
                          it.kind == EntryKind::Input ? len + 1 : it.kind == EntryKind::Button ? len + 4 : len);

@@ -22,9 +22,17 @@ bool DC_MSGBOX(std::span<const rt::Value> args) {
     if (at(13).is_text()) box.font = at(13).text();
     if (at(8).is_text()) box.title = at(8).text();
 
+    if (box.question) box.buttons = {"&Ja", "&Nein"};
+    int r = show_box(box);
+    if (box.question) return r == 1;
+    return true;
+}
+
+int show_box(const BoxState& box) {
     View& v = view();
     bool timed = box.wait > 0;
     double deadline = v.now() + box.wait;
+    int nbuttons = box.buttons.empty() ? 1 : static_cast<int>(box.buttons.size());
     v.open_box(box);
     struct Close {
         View& v;
@@ -32,19 +40,29 @@ bool DC_MSGBOX(std::span<const rt::Value> args) {
     } close{v};
     for (;;) {
         double left = timed ? std::max(0.0, deadline - v.now()) : -1;
-        if (timed && left <= 0) return true;
+        if (timed && left <= 0) return -1;
         std::optional<Event> e = next_event(left);
         if (!e) continue;
-        if (e->code == kEvClose) return !box.question;
-        if (e->code == kEvActivate) return e->mp1.is_logical() ? e->mp1.logical() : true;
+        if (e->code == kEvClose) return 0;
+        if (e->code == kEvActivate) {
+            int n = e->mp1.is_number() ? static_cast<int>(e->mp1.num()) : 1;
+            if (n >= 1 && n <= nbuttons) return n;
+            continue;
+        }
         if (e->code != kEvKeyboard || !e->mp1.is_number()) continue;
         int key = static_cast<int>(e->mp1.num());
         note_key(key);
         if (run_key_binding(*e)) continue;
-        if (key == kKeyEnter || key == ' ') return true;
-        if (key == kKeyEsc) return !box.question;
-        if (box.question && (key == 'J' || key == 'j')) return true;
-        if (box.question && (key == 'N' || key == 'n')) return false;
+        if (key == kKeyEnter || key == ' ') return 1;
+        if (key == kKeyEsc) return 0;
+        // A button's mnemonic (the letter after "&") chooses it.
+        for (int i = 0; i < static_cast<int>(box.buttons.size()); ++i) {
+            const std::string& c = box.buttons[i];
+            std::size_t amp = c.find('&');
+            if (amp != std::string::npos && amp + 1 < c.size() && is_char_key(key) &&
+                (c[amp + 1] | 0x20) == (static_cast<char>(key) | 0x20))
+                return i + 1;
+        }
     }
 }
 

@@ -9,8 +9,14 @@
 #include <span>
 
 #include "runtime/value.h"
+#include "view.h"
 
 namespace kit {
+
+// Runs a box until it is answered: the number of the button chosen (1 for the first, also
+// Enter and Space), 0 when it is closed or Esc is pressed, -1 when its wait ran out.
+// An activate event chooses the button whose number its mp1 holds (1 when none).
+int show_box(const BoxState& box);
 
 // Positional arguments: 3 the lines (an array of texts, or one text), 6 the wait in
 // seconds, 7 question box, 13 the font; the others are kept for their meaning in the kit

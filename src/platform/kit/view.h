@@ -25,6 +25,7 @@ struct ShownEntry {
     double width = 0, height = 1;  // grid units (derived from the text when not set)
     std::string text;              // caption, display value or input text (code page 850)
     std::string name;              // an input's bound name as the link has it
+    std::string tooltip;
     std::string font;              // compound font name; "" means the form's font
     std::optional<int> fg, bg;     // colour numbers (formats.md); none: the kit's colour
     bool focusable = false;        // inputs and buttons
@@ -53,6 +54,8 @@ struct BoxState {
     double wait = 0;  // seconds; 0 or less: until the user closes it
     bool question = false;
     std::string title;
+    // Button captions, the first the default (Enter); none: one "OK" button.
+    std::vector<std::string> buttons;
 };
 
 class View {
