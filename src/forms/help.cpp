@@ -50,7 +50,7 @@ std::string help_folder() {
     if (!rt::ALLTRIM(pfad).empty()) return pfad;
     std::string lw = text_of("plwdf");
     if (lw.empty()) lw = os::CURDRIVE();
-    return lw + ":\\qor\\hilfen\\";
+    return lw + ":\\qor\\";
 }
 
 bool FHELP(const rt::Value&) { return true; }

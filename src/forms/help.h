@@ -4,7 +4,8 @@
 //
 // Help table whelp: FORMNR C10 (the form number, key of the index whelp.ntx) and PDF C40
 // (document name without ".pdf"). The help folder is hilfenpfad; while no path table has
-// been read (hilfenpfad unset or blank) it is "\qor\hilfen\" on the start drive (plwdf).
+// been read (hilfenpfad unset or blank) it is "\qor\" on the start drive (plwdf), where
+// the set-up tool creates the help table; the help documents lie beside it.
 // F1 never ends the run: a missing or unreadable help table gives a short message.
 #pragma once
 

@@ -17,18 +17,18 @@ protected:
         test::Installation::SetUp();
         table_access_settings();
         forms::set_help_viewer([this](const std::filesystem::path& p) { shown.push_back(p); });
-        std::filesystem::create_directories(root / "c" / "qor" / "hilfen");
-        db::DBCREATE("C:\\qor\\hilfen\\whelp", {{"FORMNR", 'C', 10, 0}, {"PDF", 'C', 40, 0}});
+        std::filesystem::create_directories(root / "c" / "qor");
+        db::DBCREATE("C:\\qor\\whelp", {{"FORMNR", 'C', 10, 0}, {"PDF", 'C', 40, 0}});
         db::DBSELECTAREA(1);
-        db::DBUSEAREA(false, "", "C:\\qor\\hilfen\\whelp", "whelp", false);
+        db::DBUSEAREA(false, "", "C:\\qor\\whelp", "whelp", false);
         for (auto [nr, pdf] : {std::pair{"S9999", "Start"}, {"EX0022", "X17"}, {"EX021", "Objekt"}}) {
             db::DBAPPEND();
             db::fput("FORMNR", nr);
             db::fput("PDF", pdf);
         }
-        db::DBCREATEINDEX("C:\\qor\\hilfen\\whelp", "FORMNR");
+        db::DBCREATEINDEX("C:\\qor\\whelp", "FORMNR");
         db::DBCLOSEAREA();
-        for (const char* f : {"S9999.pdf", "X17.pdf", "EX021.pdf", "Objekt.pdf", "Start.pdf"}) touch(root / "c" / "qor" / "hilfen" / f);
+        for (const char* f : {"S9999.pdf", "X17.pdf", "EX021.pdf", "Objekt.pdf", "Start.pdf"}) touch(root / "c" / "qor" / f);
     }
     std::string shown_name(std::size_t i = 0) const {
         return shown.size() > i ? shown[i].filename().string() : std::string("(nichts)");
@@ -57,12 +57,12 @@ TEST_F(Help, DocumentChoice) {
 }
 
 TEST_F(Help, RecordDocumentIsTakenEvenWhenItsFileIsMissing) {
-    touch(root / "c" / "qor" / "hilfen" / "EX0022.pdf");
+    touch(root / "c" / "qor" / "EX0022.pdf");
     rt::assign("wnr", "EX0022  ");
     EXPECT_TRUE(forms::HELPME());
     // X17.pdf exists; the lookup names it.
     EXPECT_EQ(shown_name(), "X17.pdf");
-    std::filesystem::remove(root / "c" / "qor" / "hilfen" / "X17.pdf");
+    std::filesystem::remove(root / "c" / "qor" / "X17.pdf");
     EXPECT_TRUE(forms::HELPME());
     EXPECT_EQ(shown.size(), 1u);  // nothing to show: a short message instead
     ASSERT_EQ(view.boxes().size(), 1u);
@@ -76,18 +76,18 @@ TEST_F(Help, OpensTheTableOnceAndKeepsTheSelectedArea) {
     EXPECT_EQ(db::SELECT(), 12);
     EXPECT_EQ(db::ALIAS(92), "WHELP");
     // The second F1 finds the table open: the file is not needed again.
-    for (const char* f : {"whelp.dbf", "whelp.ntx"}) std::filesystem::remove(root / "c" / "qor" / "hilfen" / f);
+    for (const char* f : {"whelp.dbf", "whelp.ntx"}) std::filesystem::remove(root / "c" / "qor" / f);
     EXPECT_TRUE(forms::HELPME());
     EXPECT_EQ(shown.size(), 2u);
     EXPECT_TRUE(view.boxes().empty());
 }
 
 TEST_F(Help, HelpFolderFromThePathVariableWhenSet) {
-    EXPECT_EQ(forms::help_folder(), "C:\\qor\\hilfen\\");
+    EXPECT_EQ(forms::help_folder(), "C:\\qor\\");
     rt::PUBLIC("hilfenpfad", "D:\\hilfe\\");
     EXPECT_EQ(forms::help_folder(), "D:\\hilfe\\");
     rt::assign("hilfenpfad", "   ");
-    EXPECT_EQ(forms::help_folder(), "C:\\qor\\hilfen\\");
+    EXPECT_EQ(forms::help_folder(), "C:\\qor\\");
 }
 
 TEST_F(Help, MissingTableGivesAMessageAndKeepsTheRunGoing) {
@@ -103,7 +103,7 @@ TEST_F(Help, MissingTableGivesAMessageAndKeepsTheRunGoing) {
 }
 
 TEST_F(Help, DamagedTableGivesAMessage) {
-    std::ofstream(root / "c" / "qor" / "hilfen" / "whelp.dbf", std::ios::trunc) << "kaputt";
+    std::ofstream(root / "c" / "qor" / "whelp.dbf", std::ios::trunc) << "kaputt";
     rt::assign("wnr", "S9999   ");
     EXPECT_TRUE(forms::HELPME());
     EXPECT_EQ(view.boxes().size(), 1u);
