@@ -5,6 +5,7 @@
 
 #include "dbf/xbase.h"
 #include "frame/appsys_main.h"
+#include "kit/error_box.h"
 #include "kit/keys.h"
 #include "os/error_handler.h"
 #include "runtime/settings.h"
@@ -113,6 +114,19 @@ TEST_F(Start, MissingDeviceIndexIsReportedAtStart) {
     ASSERT_EQ(view.boxes().size(), 1u);
     EXPECT_EQ(view.boxes()[0].lines.at(1), "Index(e) \\qor\\geraete der Datei geraete nicht vorhanden    ");
     EXPECT_TRUE(rt::mvar("esca").truthy());
+}
+
+TEST_F(Start, MissingDeviceTableShowsTheErrorBoxAndEndsWithCodeOne) {
+    std::filesystem::remove(root / "c" / "qor" / "GERAETE.DBF");
+    std::filesystem::remove(root / "c" / "qor" / "geraete.dbf");
+    kit::install_error_presenter();
+    view.script().box().key(kit::kKeyEsc);
+    EXPECT_EQ(run(), 1);
+    os::set_error_presenter(nullptr);
+    ASSERT_EQ(view.boxes().size(), 1u);
+    EXPECT_NE(view.boxes()[0].lines.at(0).find("geraete"), std::string::npos) << view.boxes()[0].lines.at(0);
+    EXPECT_TRUE(std::filesystem::exists(os::error_log_path()));
+    EXPECT_TRUE(view.forms().empty());  // no start screen
 }
 
 TEST_F(Start, ScreenResolutionToolRunsWithTheArgumentsOfTheUserTable) {
