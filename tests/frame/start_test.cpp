@@ -11,7 +11,7 @@
 #include "runtime/dates.h"
 #include "runtime/settings.h"
 #include "runtime/text.h"
-#include "support/installation.h"
+#include "frame/installation.h"
 
 namespace {
 
