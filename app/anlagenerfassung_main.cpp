@@ -1,9 +1,32 @@
 // The program. It reads no command line and no environment variable but the data root
-// ($QOR_DATA), which maps the drive letters.
+// ($QOR_DATA), which maps the drive letters (and Qt's own display settings).
+// The platform's start-up: drives, the table engine with its exit procedure (commit and
+// close every table at the end of every run), the kit's error box, the Qt view; then
+// APPSYS and MAIN under the standard error handler.
+#include <QApplication>
+
+#include "dbf/xbase.h"
+#include "frame/appsys_main.h"
+#include "kit/error_box.h"
+#include "kit/qt/qt_view.h"
 #include "os/drives.h"
 #include "os/error_handler.h"
 
-int main() {
+int main(int, char** argv) {
+    // Only the program name reaches Qt: the command line is not read.
+    int qt_argc = 1;
+    char* qt_argv[] = {argv[0], nullptr};
+    QApplication app(qt_argc, qt_argv);
+
     os::init_drives(os::default_data_root());
-    return os::run_program([] {});
+    db::install();
+    kit::install_error_presenter();
+    kit::qt::QtView view;
+    kit::set_view(&view);
+    int code = os::run_program([] {
+        frame::APPSYS();
+        frame::MAIN();
+    });
+    kit::set_view(nullptr);
+    return code;
 }

@@ -1,0 +1,67 @@
+#include "forms/form_header.h"
+
+#include "forms/form_loops.h"
+#include "kit/data_link.h"
+#include "kit/entry.h"
+#include "kit/key_bindings.h"
+#include "runtime/text.h"
+#include "runtime/variables.h"
+
+namespace forms {
+
+namespace {
+rt::Array caller_list() { return rt::mvar("GetList").array(); }
+
+void add_text(const rt::Array& GetList, const rt::Value& caption, const rt::Value& row, const rt::Value& col) {
+    rt::AADD(GetList, kit::DC_GETTEMPLATE(12, 1));
+    kit::DC_GETLISTSET(GetList, 3, caption);
+    kit::DC_GETLISTSET(GetList, 5, row);
+    kit::DC_GETLISTSET(GetList, 6, col);
+}
+}  // namespace
+
+bool KOPFLINIE(const rt::Value&, const rt::Value&, const rt::Value&) {
+    rt::Frame f("KOPFLINIE");
+    rt::Array GetList = caller_list();
+    add_text(GetList, rt::get("w_rahmtext1"), 2, 5);
+    add_text(GetList, rt::get("w_rahmtext2"), 3, 5);
+    add_text(GetList, rt::REPLICATE("_", static_cast<long>(rt::get("wcol").num()) - 2), 4, 2);
+    add_text(GetList, rt::get("wnr").text() + rt::SPACE(7), 2, 150);
+    return true;
+}
+
+bool VERZEIGE() {
+    rt::Frame f("VERZEIGE");
+    rt::Array GetList = caller_list();
+    add_text(GetList, "Version: " + rt::get("version").text() + " vom: " + rt::get("stand").text(), 2, 50);
+    kit::INKEY(10);
+    return true;
+}
+
+rt::Value MELDEBOX(const rt::Value&, const rt::Value&, const rt::Value&, const rt::Value&, const rt::Value& mz,
+                   const rt::Value& ms, const rt::Value& meldetext, const rt::Value& flag,
+                   const rt::Value& eingabe) {
+    rt::Frame f("MELDEBOX");
+    rt::Array GetList = caller_list();
+    add_text(GetList, meldetext, mz, ms);
+    std::string name = eingabe.is_text() ? eingabe.text() : std::string();
+    if (rt::ALLTRIM(name).empty()) {
+        // flag 0 waits until a key comes; no number does not wait.
+        if (flag.is_number())
+            kit::INKEY(flag.num());
+        else
+            kit::INKEY();
+        return true;
+    }
+    rt::AADD(GetList, kit::DC_GETTEMPLATE(2, 0));
+    kit::DC_GETLISTSET(GetList, 4, kit::DC_GETANCHORCB(name, {}, rt::mvar(name), {}, {}, {}, {}, name));
+    kit::DC_GETLISTSET(GetList, 5, mz.num() + rt::get("hz").num());
+    kit::DC_GETLISTSET(GetList, 6, ms.num() + static_cast<double>(rt::LEN(meldetext)) + 2);
+    kit::DC_GETLISTSET(GetList, 25, rt::array({name, rt::Value()}));
+    kit::DC_GETLISTSET(GetList, 31, kit::DC_GETANCHORCB(name, {}, rt::mvar(name)));
+    kit::DC_GETLISTSET(GetList, 49, kit::DC_GETIDDEFAULT({}, name, "GET_"));
+    rt::assign("lStatus", READGUI(GetList, rt::get("titelzeile")));
+    return eingabe;
+}
+
+}  // namespace forms

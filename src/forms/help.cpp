@@ -1,0 +1,105 @@
+#include "forms/help.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "dbf/xbase.h"
+#include "forms/message_box.h"
+#include "frame/netopen.h"
+#include "os/drives.h"
+#include "os/files.h"
+#include "runtime/error.h"
+#include "runtime/text.h"
+#include "runtime/variables.h"
+
+namespace forms {
+
+namespace {
+// Starts the viewer detached: the child starts it and ends at once, so no process is
+// left behind unreaped and F1 does not wait for the viewer.
+void open_with_desktop(const std::filesystem::path& file) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (fork() == 0) {
+            const std::string f = file.string();
+            execlp("xdg-open", "xdg-open", f.c_str(), static_cast<char*>(nullptr));
+        }
+        _exit(0);
+    }
+    if (pid > 0) waitpid(pid, nullptr, 0);
+}
+
+HelpViewer& viewer() {
+    static HelpViewer v = open_with_desktop;
+    return v;
+}
+
+std::string text_of(std::string_view name) {
+    if (!rt::is_var(name)) return {};
+    rt::Value v = rt::mvar(name);
+    return v.is_text() ? v.text() : std::string();
+}
+
+void tell(const std::string& line) { NBOX(5, rt::get("wnr"), 1, {line}); }
+}  // namespace
+
+void set_help_viewer(HelpViewer v) { viewer() = v ? std::move(v) : HelpViewer(open_with_desktop); }
+
+std::string help_folder() {
+    std::string pfad = text_of("hilfenpfad");
+    if (!rt::ALLTRIM(pfad).empty()) return pfad;
+    std::string lw = text_of("plwdf");
+    if (lw.empty()) lw = os::CURDRIVE();
+    return lw + ":\\qor\\";
+}
+
+bool FHELP(const rt::Value&) { return true; }
+
+bool HELPME() {
+    rt::Frame f("HELPME");
+    int sel = db::SELECT();
+    db::DBSELECTAREA(92);
+    std::string hilfenpfad = help_folder();
+    std::string wnr = rt::ALLTRIM(text_of("wnr"));
+    std::string dokument;
+    try {
+        if (!db::USED()) {
+            if (!os::FILE(hilfenpfad + "whelp.dbf") || !os::FILE(hilfenpfad + "whelp.ntx")) {
+                db::DBSELECTAREA(sel);
+                tell("Hilfe nicht verfügbar: "_cp + hilfenpfad + "whelp fehlt");
+                return true;
+            }
+            int netdf = rt::is_var("netdf") && rt::mvar("netdf").is_number()
+                            ? static_cast<int>(rt::mvar("netdf").num())
+                            : 10;
+            bool netstatus = frame::NETOPEN("whelp", "S", 1, netdf, hilfenpfad, {"whelp"});
+            rt::assign("netstatus", netstatus);
+            if (!netstatus) {
+                db::DBSELECTAREA(sel);
+                return true;
+            }
+        }
+        db::DBSEEK(wnr);
+        if (db::FOUND()) {
+            if (os::FILE(hilfenpfad + wnr + ".pdf"))
+                dokument = rt::ALLTRIM(db::fget("PDF").text()) + ".pdf";
+            else
+                dokument = "S9999.pdf";
+        } else {
+            dokument = "S9999.pdf";
+        }
+    } catch (const rt::Error& e) {
+        // A damaged or foreign help table must not end the run.
+        db::DBSELECTAREA(sel);
+        tell("Hilfe nicht verfügbar: "_cp + e.description());
+        return true;
+    }
+    db::DBSELECTAREA(sel);
+    if (os::FILE(hilfenpfad + dokument))
+        viewer()(os::resolve(hilfenpfad + dokument));
+    else
+        tell("Hilfedokument "_cp + dokument + " nicht vorhanden");
+    return true;
+}
+
+}  // namespace forms

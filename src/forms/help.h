@@ -1,0 +1,30 @@
+// F1 help: HELPME looks up the help document of the form on screen (form number wnr) in
+// the help table whelp (work area 92, opened once and kept open) and opens it with the
+// desktop's viewer. FHELP is the form-text hook the form procedures call; it does nothing.
+//
+// Help table whelp: FORMNR C10 (the form number, key of the index whelp.ntx) and PDF C40
+// (document name without ".pdf"). The help folder is hilfenpfad; while no path table has
+// been read (hilfenpfad unset or blank) it is "\qor\" on the start drive (plwdf), where
+// the set-up tool creates the help table; the help documents lie beside it.
+// F1 never ends the run: a missing or unreadable help table gives a short message.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "runtime/value.h"
+
+namespace forms {
+
+bool HELPME();
+bool FHELP(const rt::Value& fnr = {});
+
+// The help folder F1 uses now.
+std::string help_folder();
+// Opens a help document file; the default runs xdg-open with the file as its one
+// argument (no shell) and does not wait for the viewer. Tests install their own.
+using HelpViewer = std::function<void(const std::filesystem::path&)>;
+void set_help_viewer(HelpViewer v);
+
+}  // namespace forms

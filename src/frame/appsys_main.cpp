@@ -1,0 +1,150 @@
+#include "frame/appsys_main.h"
+
+#include "capture/vornalix.h"
+#include "dbf/xbase.h"
+#include "forms/form_loops.h"
+#include "forms/help.h"
+#include "frame/global_settings.h"
+#include "frame/setres.h"
+#include "kit/app_window.h"
+#include "kit/data_link.h"
+#include "kit/entry.h"
+#include "kit/gui_settings.h"
+#include "kit/key_bindings.h"
+#include "kit/lang_texts.h"
+#include "os/error_handler.h"
+#include "os/files.h"
+#include "runtime/settings.h"
+#include "runtime/text.h"
+#include "runtime/variables.h"
+
+namespace frame {
+
+void APPSYS() {}
+
+std::string main_window_title() {
+    return rt::SPACE(63) + "QOR Anlagenerfassung" + rt::SPACE(40) + "Version " + rt::get("version").text() +
+           rt::SPACE(7) + rt::get("stand").text() + rt::SPACE(4);
+}
+
+namespace {
+double num(std::string_view name) { return rt::get(name).num(); }
+
+void open_main_window() {
+    auto oDialog = std::make_shared<kit::Dialog>();
+    oDialog->set_size(static_cast<int>(num("winx")), static_cast<int>(num("winy")));
+    oDialog->border = 1;
+    oDialog->icon = 2;
+    oDialog->titlebar = true;
+    oDialog->tasklist = true;
+    oDialog->sys_menu = true;
+    oDialog->max_button = true;
+    oDialog->min_button = true;
+    oDialog->set_title(main_window_title());
+    oDialog->create();
+    oDialog->set_font_compound_name(rt::get("textfont").text());
+    kit::SETAPPWINDOW(oDialog);
+    kit::SETAPPFOCUS(oDialog);
+    oDialog->show();
+    kit::CENTERCONTROL(*kit::SETAPPWINDOW());
+    kit::CENTERCONTROL(*oDialog);
+}
+
+void add_text(const rt::Array& GetList, const rt::Value& caption, double row, double col) {
+    rt::AADD(GetList, kit::DC_GETTEMPLATE(12, 1));
+    kit::DC_GETLISTSET(GetList, 3, caption);
+    kit::DC_GETLISTSET(GetList, 5, row);
+    kit::DC_GETLISTSET(GetList, 6, col);
+}
+
+rt::Value pair(const rt::Value& a, const rt::Value& b) { return rt::array({a, b}); }
+
+rt::Array start_screen() {
+    rt::Array GetList = rt::array();
+    double wrow = num("wrow"), wx = num("wx"), hz = num("hz");
+    std::string ff3(3, rt::kHardBlank);
+
+    rt::AADD(GetList, kit::DC_GETTEMPLATE(1, 1));
+    kit::DC_GETLISTSET(GetList, 5, 0);
+    kit::DC_GETLISTSET(GetList, 6, 0);
+    kit::DC_GETLISTSET(GetList, 9, num("wcol") * wx + num("wx1"));
+    kit::DC_GETLISTSET(GetList, 10, wrow * num("wy") + num("wy1"));
+    kit::DC_GETLISTSET(GetList, 22, pair({}, rt::get("color2")));
+    kit::DC_GETLISTSET(GetList, 28, kit::DC_GETANCHORCB("oStatic1", "O"));
+    kit::DC_GETLISTSET(GetList, 37, rt::array_of(5));
+    kit::DC_GETLISTSET(GetList, 38, rt::array_of(5));
+
+    add_text(GetList, rt::get("starttext"), 14, 14);
+    kit::DC_GETLISTSET(GetList, 9, 210);
+    kit::DC_GETLISTSET(GetList, 10, 100);
+    kit::DC_GETLISTSET(GetList, 11, rt::get("bsfont"));
+    kit::DC_GETLISTSET(GetList, 22, pair(rt::get("bsfarbe"), {}));
+
+    add_text(GetList, "Freier Speicher: ", wrow - 6, 12);
+    kit::DC_GETLISTSET(GetList, 22, pair(rt::get("color1"), rt::get("color2")));
+    add_text(GetList, rt::STR(num("platte"), 7) + ff3, wrow - 6, 26 + wx);
+    kit::DC_GETLISTSET(GetList, 22, pair(rt::get("color1"), rt::get("color2")));
+    add_text(GetList, "MB" + ff3, wrow - 6, 34);
+    kit::DC_GETLISTSET(GetList, 22, pair(rt::get("color1"), rt::get("color2")));
+    add_text(GetList, "Bearbeitungsdatum   ", wrow - 6, 47 + wx);
+
+    rt::AADD(GetList, kit::DC_GETTEMPLATE(2, 0));
+    kit::DC_GETLISTSET(GetList, 4, kit::DC_GETANCHORCB("arbdatum", {}, rt::get("arbdatum"), "@D", {}, {}, {}, "arbdatum"));
+    kit::DC_GETLISTSET(GetList, 5, wrow - 6 + hz);
+    kit::DC_GETLISTSET(GetList, 6, 67);
+    kit::DC_GETLISTSET(GetList, 12, "@D");
+    kit::DC_GETLISTSET(GetList, 25, pair("arbdatum", {}));
+    kit::DC_GETLISTSET(GetList, 31, kit::DC_GETANCHORCB("arbdatum", {}, rt::get("arbdatum")));
+    kit::DC_GETLISTSET(GetList, 49, kit::DC_GETIDDEFAULT({}, "arbdatum", "GET_"));
+    return GetList;
+}
+}  // namespace
+
+void MAIN() {
+    rt::Frame f("MAIN");
+    // 1. MAIN's own global settings.
+    for (const char* n : {"textfont", "textfont1", "tabfont", "feldfont", "memofont", "mapp", "plwdf"})
+        rt::PUBLIC(n);
+    rt::PUBLIC("hz", -0.15);
+    // 2.-4.
+    kit::DC_GUI(true);
+    rt::SET(rt::SET_DELETED, "ON");
+    rt::assign("plwdf", rt::UPPER(os::CURDRIVE()));
+    // 5.
+    VARINIT();
+    // 6.
+    open_main_window();
+    // 7. Screen-resolution tool; a user table that cannot be opened ends the run.
+    if (os::FILE("c:\\qor\\setres.exe")) {
+        if (!SETRES_BLOCK()) return;
+    }
+    // 8. Platform settings for the run.
+    kit::DC_LANGSET(101);
+    rt::SET(rt::SET_DATEFORMAT, rt::SET(rt::SET_CENTURY).truthy() ? "dd.mm.yyyy" : "dd.mm.yy");
+    rt::SET(rt::SET_EXCLUSIVE, "OFF");
+    rt::SET(rt::SET_EPOCH, 1950);
+    rt::SET(rt::SET_CENTURY, "OFF");
+    // 9.
+    rt::assign("wnr", "S9999   ");
+    rt::assign("clv", true);
+    // 10. F1 opens the help of the form on screen, by key code and by window event.
+    kit::DC_SETKEYACTIVE(true);
+    kit::SETKEY(28, rt::block([](std::span<rt::Value>) -> rt::Value { return forms::HELPME(); }));
+    kit::SETAPPEVENT(65648, rt::block([](std::span<rt::Value>) -> rt::Value { return forms::HELPME(); }));
+    kit::DC_SETCOLOR("N/W+");
+    // 11.
+    rt::assign("titelzeile", "QOR Service - Anlagenerfassung  ");
+    // 12. The start screen.
+    rt::assign("bsfarbe", 2);
+    rt::assign("bsfont", rt::get("bs1280").truthy() ? "64.Arial" : "72.Arial.bold");
+    rt::assign("starttext", "Q O R    Anlagenerfassung");
+    rt::assign("platte", rt::INT(os::DISKSPACE() / 1024 / 1024));
+    rt::Array GetList = start_screen();
+    // 13. Cancelling the start screen ends the run.
+    rt::assign("lStatus", forms::READGUI0(GetList, rt::get("titelzeile")));
+    if (!rt::get("lStatus").truthy()) os::QUIT();
+    // 14.
+    capture::VORNALIX();
+}
+
+}  // namespace frame

@@ -1,0 +1,145 @@
+#include "frame/netopen.h"
+
+#include "dbf/xbase.h"
+#include "forms/message_box.h"
+#include "frame/netmelde.h"
+#include "kit/key_bindings.h"
+#include "os/error_handler.h"
+#include "os/files.h"
+#include "runtime/compare.h"
+#include "runtime/text.h"
+#include "runtime/variables.h"
+
+namespace frame {
+
+namespace {
+bool has_drive(std::string_view path) { return rt::eq(rt::SUBSTR(path, 2, 1), ":"); }
+}  // namespace
+
+std::string netopen_table_name(std::string_view dataname, std::string_view dospfad, std::string_view zlw,
+                               std::string_view plwdf) {
+    std::string pfad = rt::ALLTRIM(dospfad);
+    std::string drive, folder;
+    if (has_drive(pfad)) {
+        drive = rt::LEFT(pfad, 2);
+        // The folder after the drive is taken whole: the index names (below) use the
+        // whole folder too, so table and index always come from the same place.
+        folder = rt::SUBSTR(pfad, 3);
+    } else {
+        folder = pfad;
+    }
+    if (rt::ne(rt::LEFT(folder, 1), "\\")) folder = "\\" + folder;
+    std::string name = drive.empty() ? std::string(zlw) + folder : drive + folder;
+    if (rt::ne(rt::LEFT(dataname, 1), "\\") && rt::ne(rt::RIGHT(name, 1), "\\")) name += "\\";
+    if (has_drive(name))
+        name += dataname;
+    else
+        name = std::string(plwdf) + ":" + name + std::string(dataname);
+    return name;
+}
+
+std::string netopen_alias(std::string_view dataname) {
+    std::string first = rt::LEFT(dataname, 1);
+    if (!first.empty() && first[0] >= '0' && first[0] <= '9') return "K" + std::string(dataname);
+    return std::string(dataname);
+}
+
+std::vector<std::string> netopen_index_names(int xpara, std::string_view dospfad, std::string_view zlw,
+                                             const std::vector<std::string>& indexes) {
+    std::string pfad = rt::ALLTRIM(dospfad);
+    std::string prefix = has_drive(pfad) ? std::string() : std::string(zlw);
+    std::vector<std::string> names;
+    if (xpara < 1 || xpara > 11) return names;
+    for (int i = 0; i < xpara; ++i) {
+        std::string idx = i < static_cast<int>(indexes.size()) ? indexes[i] : std::string();
+        if (xpara == 1)
+            names.push_back(prefix + pfad + idx);
+        else if (xpara == 2 && i == 1 && rt::eq(rt::LEFT(idx, 14), "c:\\qor\\auftemp"))
+            names.push_back(idx);
+        else
+            names.push_back(pfad + idx);
+    }
+    return names;
+}
+
+bool NETOPEN(std::string dataname, std::string_view opart, int xpara, int nettime, std::string_view dospfad,
+             std::vector<std::string> indexes, std::optional<std::string> zlw) {
+    rt::Frame f("NETOPEN");
+    // 1. The table is opened into the selected area; whatever is there is closed first.
+    db::DBCLOSEAREA();
+    // 2.-3. Drive prefix and full file name.
+    std::string prefix = zlw ? *zlw : std::string();
+    std::string plwdf = rt::get("plwdf").is_text() ? rt::get("plwdf").text() : std::string();
+    std::string datname1 = netopen_table_name(dataname, dospfad, prefix, plwdf);
+
+    // 4. Try loop: a refusal by another program sets NETERR; every nettime refusals the
+    // lock prompt asks whether to go on.
+    int count = 0;
+    while (count < nettime) {
+        dataname = netopen_alias(dataname);
+        bool tried = true;
+        os::retrying([&] {
+            if (rt::eq(std::string(opart), "E"))
+                db::DBUSEAREA(false, "", datname1, dataname, false, false);
+            else if (rt::eq(std::string(opart), "S"))
+                db::DBUSEAREA(false, "", datname1, dataname, true, false);
+            else if (rt::eq(std::string(opart), "R"))
+                db::DBUSEAREA(false, "", datname1, dataname, std::nullopt, true);
+            else
+                tried = false;
+        });
+        if (!tried) return false;  // an unknown mode opens nothing: no success to report
+        if (!db::NETERR()) break;
+        kit::INKEY(0.5);
+        ++count;
+        if (count == nettime) {
+            if (NETMELDE("J", "Datei " + dataname)) {
+                count = 0;
+            } else {
+                rt::assign("esca", true);
+                return false;
+            }
+        }
+    }
+    if (count >= nettime) return false;  // nettime below 1: no try was made
+
+    // 5. Index names; the tenth and eleventh come from the caller's variables.
+    if (xpara < 1 || xpara > 11) return true;
+    for (int i = 10; i <= xpara; ++i) {
+        std::string var = "index" + std::to_string(i);
+        if (indexes.size() < static_cast<std::size_t>(i)) indexes.resize(i);
+        indexes[i - 1] = rt::is_var(var) && rt::mvar(var).is_text() ? rt::mvar(var).text() : std::string();
+    }
+    std::vector<std::string> names = netopen_index_names(xpara, dospfad, prefix, indexes);
+    for (int i = 10; i <= xpara; ++i) rt::assign("index" + std::to_string(i), names[i - 1]);
+
+    // 6. Index check; the message names the table by its alias.
+    rt::PRIVATE("dataname", dataname);
+    if (!INDEXIST(names)) {
+        rt::assign("esca", true);
+        return true;
+    }
+    db::ORDLISTCLEAR();
+    for (const std::string& n : names) db::ORDLISTADD(n);
+    return true;
+}
+
+bool INDEXIST(const std::vector<std::string>& names) {
+    std::string table = rt::is_var("dataname") ? rt::mvar("dataname").text() : std::string();
+    rt::Frame f("INDEXIST");
+    std::string indfehler;
+    for (const std::string& n : names) {
+        if (!os::FILE(n + ".ntx")) indfehler += n + " ";
+    }
+    if (indfehler.empty()) return true;
+    if (rt::get("indpruef").truthy()) {
+        rt::assign("wnr", "S9000    ");
+        forms::NBOX(rt::get("wz"), rt::get("wnr"), 2,
+                    {"Index(e) " + indfehler + "der Datei " + table + " nicht vorhanden    ",
+                     std::string("Reorganisation aufrufen    ")});
+    }
+    rt::assign("esca", true);
+    return false;
+}
+
+}  // namespace frame

@@ -1,0 +1,51 @@
+#include "frame/work_area_utilities.h"
+
+#include "dbf/xbase.h"
+#include "runtime/compare.h"
+#include "runtime/text.h"
+#include "runtime/variables.h"
+
+namespace frame {
+
+namespace {
+bool close_areas(const char* name, const std::vector<rt::Value>& areas, std::size_t most, bool commit) {
+    rt::Frame f(name);
+    int sel = db::SELECT();
+    std::size_t n = areas.size() < most ? areas.size() : most;
+    for (std::size_t i = 0; i < n; ++i) {
+        db::DBSELECTAREA(areas[i]);
+        db::DBCLOSEAREA();
+    }
+    if (commit) db::DBCOMMITALL();
+    // Back to the area selected before; it is empty when it was one of those closed.
+    db::DBSELECTAREA(sel);
+    return true;
+}
+}  // namespace
+
+bool ZU(const std::vector<rt::Value>& areas) { return close_areas("ZU", areas, 12, true); }
+
+bool ZUNEU(const std::vector<rt::Value>& areas) { return close_areas("ZUNEU", areas, 9, false); }
+
+bool FIELDEX(const rt::Value& feldname) {
+    rt::Frame f("FIELDEX");
+    std::string wanted = rt::UPPER(feldname.text());
+    if (!db::USED()) return false;
+    for (int x = 1; x <= db::FCOUNT(); ++x) {
+        if (rt::exact_eq(db::FIELDNAME(x), wanted)) return true;
+    }
+    return false;
+}
+
+std::string CDSLASH(std::string_view wpfad) {
+    std::string p = rt::ALLTRIM(wpfad);
+    if (rt::ne(rt::RIGHT(p, 1), "\\")) p += "\\";
+    if (rt::ne(rt::LEFT(p, 1), "\\") && rt::ne(rt::SUBSTR(p, 2, 1), ":")) p = "\\" + p;
+    return p;
+}
+
+std::string LEERZU(std::string_view zeichen, long lang, std::string_view fuellz) {
+    return std::string(zeichen) + rt::REPLICATE(fuellz, lang - static_cast<long>(zeichen.size()));
+}
+
+}  // namespace frame

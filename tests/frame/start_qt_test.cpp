@@ -1,0 +1,75 @@
+// The whole start under the Qt view (QT_QPA_PLATFORM=offscreen): the main window with its
+// title and the start screen are on screen; Esc on the start screen ends the run.
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "dbf/xbase.h"
+#include "frame/appsys_main.h"
+#include "kit/app_window.h"
+#include "kit/qt/qt_form_window.h"
+#include "kit/qt/qt_view.h"
+#include "os/error_handler.h"
+#include "runtime/text.h"
+#include "frame/installation.h"
+
+namespace {
+
+class StartQt : public test::Installation {
+protected:
+    std::unique_ptr<kit::qt::QtView> qt;
+
+    void SetUp() override {
+        test::Installation::SetUp();
+        std::filesystem::create_directories(root / "c" / "qor");
+        db::DBCREATE("C:\\qor\\geraete", {{"GERAET", 'C', 1, 0}, {"TITEL", 'C', 20, 0}});
+        db::DBSELECTAREA(1);
+        db::DBUSEAREA(false, "", "C:\\qor\\geraete", "geraete", false);
+        db::DBCREATEINDEX("C:\\qor\\geraete", "GERAET");
+        db::DBCLOSEAREA();
+        qt = std::make_unique<kit::qt::QtView>();
+        kit::set_view(qt.get());
+    }
+    void TearDown() override {
+        kit::set_view(nullptr);
+        qt.reset();
+        test::Installation::TearDown();
+    }
+};
+
+TEST_F(StartQt, ShowsTheMainWindowAndTheStartScreenAndEndsOnEsc) {
+    QString title, main_title;
+    bool main_visible = false;
+    QTimer::singleShot(50, [&] {
+        auto* f = qt->top_form();
+        ASSERT_NE(f, nullptr);
+        title = f->windowTitle();
+        auto app = kit::SETAPPWINDOW();
+        if (QWidget* w = app ? qt->widget_of(*app) : nullptr) {
+            main_title = w->windowTitle();
+            main_visible = w->isVisible();
+        }
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    int code = os::run_program([] {
+        frame::APPSYS();
+        frame::MAIN();
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(title.toStdString(), "QOR Service - Anlagenerfassung  ");
+    EXPECT_EQ(main_title.size(), 157);
+    EXPECT_TRUE(main_title.contains("QOR Anlagenerfassung"));
+    EXPECT_TRUE(main_visible);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
