@@ -74,6 +74,17 @@ bool user_function_key(int k) {
            (k >= 327745 && k <= 327770);
 }
 
+// A control key that the navigator handles itself (its table but Backspace and Ctrl+V).
+bool navigator_key(const rt::Value& k) {
+    if (!k.is_number()) return false;
+    switch (static_cast<int>(k.num())) {
+        case 7: case 5: case 24: case 18: case 3: case 19: case 4: case 1: case 6: case 20: case 14: case 25:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // The end flag memoabbruch, a public variable (read by no procedure of the system).
 void set_memoabbruch(bool v) {
     rt::PUBLIC("memoabbruch");
@@ -249,9 +260,13 @@ std::string DC_GUIMEMOEDIT(std::span<rt::Value> args) {
         // Nothing runs between events, so waiting for the next one is as good as polling.
         kit::Event e = kit::AppEvent(-1);
         if (e.code == kit::kEvClose) break;
-        if (e.code == kit::kEvKeyboard && e.target == mle_obj) DC_GUIMEMONAV(e.mp1, e.mp2, *mle, page);
+        const bool to_mle = e.code == kit::kEvKeyboard && e.target == mle_obj;
+        if (to_mle) DC_GUIMEMONAV(e.mp1, e.mp2, *mle, page);
         if ((e.code == kit::kEvSkip && e.mp1.is_nil()) || !e.target) continue;
-        kit::handle_event(e);
+        // The navigator's control keys are its own: the edit control's standard bindings of
+        // the same keys (select all, cut, copy, redo in a widget toolkit) must not undo its
+        // move or mark the whole text. Backspace and Ctrl+V stay the control's.
+        if (!(to_mle && navigator_key(e.mp1))) kit::handle_event(e);
         if (e.code == kit::kEvKeyboard && e.mp1.is_number()) {
             int key = static_cast<int>(e.mp1.num());
             if (key == kit::kKeyEsc) {

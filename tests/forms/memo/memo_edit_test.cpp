@@ -62,6 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, EditorEnd,
     ::testing::Values(EndCase{"Abbrechen", [](kit::scripted::Script& s) { s.click("&Abbrechen"); }, true, true},
                       EndCase{"Esc", [](kit::scripted::Script& s) { s.key(kit::kKeyEsc); }, false, true},
+                      // Esc ends the editor whatever has the focus, a button as well.
+                      EndCase{"EscOnAButton",
+                              [](kit::scripted::Script& s) {
+                                  s.post(kit::key_event(kit::kKeyEsc, std::make_shared<kit::PushButton>()));
+                              },
+                              false, true},
                       EndCase{"CtrlW", [](kit::scripted::Script& s) { s.key(23); }, false, false}),
     [](const ::testing::TestParamInfo<EndCase>& i) { return std::string(i.param.name); });
 
