@@ -186,7 +186,8 @@ std::string DC_GUIMEMOEDIT(std::span<rt::Value> args) {
     mle->editable = lEditMode;
     mle->set_text(cMemo);
     mle->border = true;
-    // 8. (Resizing: the edit control follows the client area; the view keeps its margins.)
+    // 8. Following a resize (client area - 20 by - 60) needs a resize notification, which
+    //    the kit's windows do not give yet; the edit control keeps its size.
 
     // 9. Push buttons.
     std::weak_ptr<kit::Dialog> weak = dlg;
