@@ -202,7 +202,9 @@ TEST_F(ServiceDefaults, EntryCountsFollowTheOptionalEntries) {
             if (e.name.starts_with("m_text")) ++text_inputs;
         EXPECT_EQ(text_inputs, c.text_inputs);
         EXPECT_EQ(shown(f, "fiko10") != "<kein Eingabefeld fiko10>", c.skvorgabexe);
-        if (c.kdfiko3 == &no_lines) EXPECT_EQ(shown(f, "m_text1"), rt::SPACE(100));
+        if (c.kdfiko3 == &no_lines) {
+            EXPECT_EQ(shown(f, "m_text1"), rt::SPACE(100));
+        }
         EXPECT_EQ(rt::mvar("skvorgabdf").text(), "J");  // refreshed from FIKO10 in every case
         EXPECT_EQ(rt::TRIM(stored("kdfiko3", "BL1").text()), "bleibt");
     }
