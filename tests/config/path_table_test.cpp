@@ -11,6 +11,7 @@
 
 #include "config/path_table.h"
 #include "dbf/xbase.h"
+#include "kit/keys.h"
 #include "os/drives.h"
 #include "os/files.h"
 #include "runtime/compare.h"
@@ -157,6 +158,30 @@ TEST_F(PathTable, BackupKarunAndPelmaFoldersAreWrittenBack) {
     EXPECT_EQ(m.find("KARUN")->second, "\\KARU\\K001");
     EXPECT_EQ(m.find("PELMA")->second, "\\QOR\\PELMA\\");
     EXPECT_EQ(m.find("STAMM")->second, "\\DATEN\\STAMM");  // no fallback, no write-back
+}
+
+// The KARUN record is locked by another program: the user gives up at the lock prompt,
+// the variable keeps its fallback and the record its folder.
+TEST_F(PathTable, RefusedWriteBackLockLeavesTheRecord) {
+    put("KARUN", "\\QOR\\");
+    db::DBSELECTAREA(5);
+    db::DBCLOSEAREA();
+    test::Holder other([] {
+        db::DBSELECTAREA(1);
+        db::DBUSEAREA(false, "", kTable, "pfade", true);
+        db::DBGOTO(1);
+        if (db::NETERR() || !db::RLOCK()) throw 1;
+    });
+    view.script().form().keys("n").key(kit::kKeyEnter);
+    open();
+    EXPECT_TRUE(config::PFADEINLESE());
+    ASSERT_EQ(view.forms().size(), 1u);
+    EXPECT_EQ(view.forms()[0].opened.entries.at(1).text, "Satz in PFADE von einer anderen Anwendung im Netz gesperrt");
+    EXPECT_EQ(var("karunpfad"), "\\KARU\\K001");
+    other.release();
+    auto m = contents();
+    EXPECT_EQ(m.size(), 48u);
+    EXPECT_EQ(m.find("KARUN")->second, "\\QOR\\");
 }
 
 // A key whose record has a blank folder gets the default folder in that record, once:

@@ -169,6 +169,63 @@ TEST_F(ServiceDefaults, AcceptedFormWritesEveryTableVatRateLast) {
     EXPECT_FALSE(rt::is_var("m_text1"));  // the procedure's variables ended with it
 }
 
+TEST_F(ServiceDefaults, FormShowsItsTextsAndInputsInOrder) {
+    rt::assign("skvorgabexe", true);
+    view.script().form().click("Abbruch");
+    config::KDVORGAB();
+    const kit::FormState& f = form();
+    ASSERT_EQ(f.entries.size(), 54u);
+    std::vector<std::string> texts, inputs;
+    for (const auto& e : f.entries) {
+        if (e.kind == kit::EntryKind::Text && !e.display) texts.push_back(e.text);
+        if (e.kind == kit::EntryKind::Input) inputs.push_back(e.name);
+    }
+    const std::vector<std::string> want_texts = {
+        "Ust-Satz in Prozent    ", "KD-Rechnungsnummer       ", "KD-Auftragsnummer      ",
+        "Anzahl Ausdrucke Form. ", "Floskeldatei           ", "Suchvorgabe O/K        ", "Musterdatei    ",
+        "Externdatei    ", "Länge Textzeile KD-Auftrag     "_cp, "Standardfomulare KD-Aufträge   "_cp,
+        "Service     ", "Servicerechnung     ", "Titel Servicerechnung     ", "Wartung     ",
+        "Wartungsrechnung     ", "Titel Wartungsrechnung     ", "Textzeilen 1-5    ", "Zahlungsziel in Tagen    ",
+        "Skontoziel in Tagen    ", "Vorgabe Skonto J/N      ", "Skontosatz in %    ", "Hinweis Skonto J/N",
+        "autom. neuer Auftrag J/N      ", ""};
+    EXPECT_EQ(texts, want_texts);
+    const std::vector<std::string> want_inputs = {
+        "ustzdf",  "kdnummer", "kdauftrag", "dzahl",   "floskdat", "lpzdf",  "lmust",   "mmust",
+        "kdartlaenge", "repmust", "rechform", "srechformdf", "wartmust", "wform", "wrechformdf", "m_text1",
+        "m_text2", "m_text3",  "m_text4",   "m_text5", "m->ffz",   "m->sz1", "fiko10",  "m->sk1",
+        "m->sk",   "aufneu"};
+    EXPECT_EQ(inputs, want_inputs);
+    // Positions: the first label, its input one offset hz higher, the buttons and the spacer.
+    EXPECT_DOUBLE_EQ(f.entries[1].row, 7);
+    EXPECT_DOUBLE_EQ(f.entries[1].col, 5);
+    EXPECT_DOUBLE_EQ(f.entries[2].row, 7 - 0.15);
+    EXPECT_DOUBLE_EQ(f.entries[2].col, 30);
+    EXPECT_EQ(f.entries[51].text, "OK");
+    EXPECT_DOUBLE_EQ(f.entries[51].row, 37);
+    EXPECT_EQ(f.entries[52].text, "Abbruch");
+    EXPECT_DOUBLE_EQ(f.entries[52].col, 19);
+    EXPECT_DOUBLE_EQ(f.entries[53].row, 40);
+    // The loaded values as the inputs show them: a blank LPZ as K, the invoice titles.
+    EXPECT_EQ(shown(f, "lpzdf"), "K");
+    EXPECT_EQ(rt::TRIM(shown(f, "srechformdf")), "Servicerechnung");
+    EXPECT_EQ(rt::TRIM(shown(f, "m_text1")), "Zeile eins");
+}
+
+// An older kdfiko2 without SRECHFORM: both titles start as the fixed text and are not saved.
+TEST_F(ServiceDefaults, KdfikoWithoutInvoiceTitles) {
+    db::DBCREATE(kStamm + "kdfiko2", {{"KDNUMMER", 'C', 10, 0}, {"KDAUFTRAG", 'C', 12, 0}, {"DZAHL", 'N', 2, 0},
+                                      {"FLOSKDAT", 'C', 8, 0}, {"LPZ", 'C', 1, 0}, {"REPMUST", 'C', 10, 0},
+                                      {"WARTMUST", 'C', 10, 0}, {"RECHFORM", 'C', 10, 0}, {"WFORM", 'C', 10, 0},
+                                      {"FIKO9", 'C', 1, 0}, {"FIKO10", 'C', 1, 0}, {"ETIZEIL", 'N', 2, 0},
+                                      {"LMUST", 'C', 10, 0}, {"MMUST", 'C', 10, 0}});
+    view.script().form().focus("kdnummer").keys("R-5").click("OK");
+    config::KDVORGAB();
+    EXPECT_EQ(rt::mvar("srechformdf").text(), "Kundendienstrechnung       ");
+    EXPECT_EQ(rt::mvar("wrechformdf").text(), "Kundendienstrechnung       ");
+    close_all();
+    EXPECT_EQ(rt::TRIM(stored("kdfiko2", "KDNUMMER").text()), "R-5");
+}
+
 TEST_F(ServiceDefaults, EntryCountsFollowTheOptionalEntries) {
     const std::vector<db::FieldDef> four_lines = {{"NT1", 'C', 96, 0}, {"NT2", 'C', 96, 0}, {"NT3", 'C', 96, 0},
                                                   {"NT4", 'C', 96, 0}, {"BL1", 'C', 120, 0}};
