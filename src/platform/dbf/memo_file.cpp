@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "file_locks.h"
 #include "runtime/cp850.h"
 #include "table_errors.h"
 
@@ -119,6 +120,14 @@ uint32_t MemoFile::write(uint32_t old_block, std::string_view text) {
         if (data.size() <= old_blocks * kMemoBlock) block = old_block;
     }
     bool fresh = block == 0;
+    // programs sharing the table take new blocks one at a time
+    struct Serial {
+        int fd;
+        ~Serial() {
+            if (fd >= 0) unlock_range(fd, kLockBase, 1);
+        }
+    } serial{fresh && shared_ ? fd_ : -1};
+    if (serial.fd >= 0) lock_range_wait(fd_, kLockBase, 1, true);
     if (fresh) block = next_free();
     long long off = static_cast<long long>(block) * kMemoBlock;
     std::size_t nblocks = (data.size() + kMemoBlock - 1) / kMemoBlock;
