@@ -17,7 +17,7 @@
 #include "runtime/compare.h"
 #include "runtime/settings.h"
 #include "runtime/text.h"
-#include "support/installation.h"
+#include "frame/installation.h"
 
 namespace {
 

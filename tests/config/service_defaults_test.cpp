@@ -12,7 +12,7 @@
 #include "kit/keys.h"
 #include "runtime/settings.h"
 #include "runtime/text.h"
-#include "support/installation.h"
+#include "frame/installation.h"
 #include "tables/company_layouts.h"
 #include "tables/structure_table.h"
 
