@@ -457,7 +457,7 @@ void Table::commit() {
     if (readonly_) return;
     dbf_.sync();
     if (memo_.is_open()) memo_.sync();
-    for (auto& o : orders_) o->flush();
+    for (auto& o : orders_) o->sync();
 }
 
 void Table::close() {
