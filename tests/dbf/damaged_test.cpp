@@ -1,1 +1,149 @@
+// Damaged and foreign files: every reader stops with a run-time error that names the file
+// and what is wrong, and leaves the file as it was. Inputs the fuzzers found are kept in
+// data/<reader>/ and run here as well.
+#include <filesystem>
+#include <functional>
+
+#include "dbf/ntx_index.h"
+#include "dbf/table.h"
 #include "fixture.h"
+#include "runtime/error.h"
+
+using namespace db;
+
+namespace {
+void put16(std::string& s, std::size_t at, uint16_t v) {
+    s[at] = char(v & 0xFF);
+    s[at + 1] = char(v >> 8);
+}
+void put32(std::string& s, std::size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + i] = char((v >> (8 * i)) & 0xFF);
+}
+
+// Opens the table with its index and reads every record, field and key.
+void read_everything(bool with_index) {
+    DBUSEAREA(false, "", "C:\\t");
+    if (with_index) ORDLISTADD("C:\\t");
+    for (DBGOTOP(); !Eof(); DBSKIP())
+        for (int i = 1; i <= FCOUNT(); ++i) FIELDGET(i);
+    if (with_index) {
+        DBSEEK("10");
+        DBGOBOTTOM();
+        DBSKIP(-1);
+    }
+    DBCLOSEALL();
+}
+
+class Damaged : public TableTest {
+protected:
+    void SetUp() override {
+        TableTest::SetUp();
+        DBCREATE("C:\\t", {{"OBNR", 'C', 8, 0}, {"NAME", 'C', 20, 0}, {"INFO", 'M', 10, 0}});
+        DBUSEAREA(false, "", "C:\\t");
+        for (int i = 0; i < 200; ++i) {
+            DBAPPEND();
+            fput("OBNR", std::to_string(10000 + (i * 37) % 500));
+            if (i < 3) fput("INFO", "Notiz " + std::to_string(i));
+        }
+        DBCREATEINDEX("C:\\t", "OBNR");
+        DBCLOSEALL();
+    }
+};
+
+struct Case {
+    const char* name;
+    const char* file;
+    std::function<void(std::string&)> damage;
+    const char* named = nullptr;  // the file the error names, when not the damaged one
+};
+}  // namespace
+
+TEST_F(Damaged, GivesAnErrorNamingTheFileAndLeavesItUnchanged) {
+    const std::size_t hlen = 32 + 3 * 32 + 2, rlen = 1 + 8 + 20 + 10;
+    const Case cases[] = {
+        {"dbf header cut", "t.dbf", [](std::string& s) { s.resize(20); }},
+        {"dbf header length beyond the file", "t.dbf", [](std::string& s) { put16(s, 8, 0xFFFF); }},
+        {"dbf header length too small", "t.dbf", [](std::string& s) { put16(s, 8, 40); }},
+        {"dbf record count beyond the file", "t.dbf", [](std::string& s) { put32(s, 4, 1000000); }},
+        {"dbf record length wrong", "t.dbf", [](std::string& s) { put16(s, 10, 38); }},
+        {"dbf field type unknown", "t.dbf", [](std::string& s) { s[32 + 11] = 'X'; }},
+        {"dbf field width zero", "t.dbf", [](std::string& s) { s[32 + 16] = 0; }},
+        {"dbf descriptor end missing", "t.dbf", [&](std::string& s) { s[hlen - 2] = 'A'; }},
+        {"dbf version foreign", "t.dbf", [](std::string& s) { s[0] = char(0x30); }},
+        {"dbf memo reference garbage", "t.dbf", [&](std::string& s) { s.replace(hlen + 29, 10, "abc       "); }},
+        {"dbf memo block beyond the dbt", "t.dbf", [&](std::string& s) { s.replace(hlen + rlen + 29, 10, "      9999"); }, "t.dbt"},
+        {"dbt without header", "t.dbt", [](std::string& s) { s.resize(2); }},
+        {"ntx cut", "t.ntx", [](std::string& s) { s.resize(1500); }},
+        {"ntx signature", "t.ntx", [](std::string& s) { put16(s, 0, 0x4242); }},
+        {"ntx root beyond the file", "t.ntx", [](std::string& s) { put32(s, 4, 0x100000); }},
+        {"ntx root not on a page", "t.ntx", [](std::string& s) { put32(s, 4, 1000); }},
+        {"ntx key size zero", "t.ntx", [](std::string& s) { put16(s, 14, 0); }},
+        {"ntx key size against item size", "t.ntx", [](std::string& s) { put16(s, 14, 9); }},
+        {"ntx max keys too large", "t.ntx", [](std::string& s) { put16(s, 18, 500); }},
+        {"ntx expression unknown", "t.ntx", [](std::string& s) { s.replace(22, 17, "SUBSTR(OBNR,1,2)"); }},
+        {"ntx expression width", "t.ntx", [](std::string& s) { s.replace(22, 5, std::string("NAME\0", 5)); }},
+        {"ntx too many keys in the root", "t.ntx", [](std::string& s) { put16(s, le32(s, 4), 200); }},
+        {"ntx item outside the page", "t.ntx", [](std::string& s) { put16(s, le32(s, 4) + 2, 1020); }},
+        {"ntx page points to itself", "t.ntx",
+         [](std::string& s) {
+             uint32_t root = le32(s, 4);
+             put32(s, root + le16(s, root + 2), root);
+         }},
+        {"ntx pages form a cycle", "t.ntx",
+         [](std::string& s) {
+             uint32_t root = le32(s, 4);
+             uint32_t leaf = le32(s, root + le16(s, root + 2));
+             for (int j = 0; j <= le16(s, leaf); ++j) put32(s, leaf + le16(s, leaf + 2 + 2 * j), root);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* f : {"t.dbf", "t.dbt", "t.ntx"}) std::filesystem::copy_file(file(f), file(std::string(f) + ".good"), std::filesystem::copy_options::overwrite_existing);
+        std::string data = bytes(c.file);
+        c.damage(data);
+        write_bytes(c.file, data);
+        try {
+            read_everything(true);
+            ADD_FAILURE() << "no error";
+        } catch (const rt::Error& e) {
+            const char* named = c.named ? c.named : c.file;
+            EXPECT_NE(e.description().find(named), std::string::npos) << e.description();
+            EXPECT_NE(e.filename().find(named), std::string::npos) << e.filename();
+        }
+        DBCLOSEALL();
+        EXPECT_EQ(bytes(c.file), data);
+        for (const char* f : {"t.dbf", "t.dbt", "t.ntx"}) std::filesystem::rename(file(std::string(f) + ".good"), file(f));
+    }
+    read_everything(true);  // the good set still reads
+}
+
+TEST_F(Damaged, FuzzerFindingsStayHarmless) {
+    std::filesystem::path data = QOR_DBF_TEST_DATA;
+    std::error_code ec;
+    for (const char* reader : {"dbf", "dbt", "ntx"}) {
+        for (std::filesystem::directory_iterator it(data / reader, ec), end; !ec && it != end; it.increment(ec)) {
+            SCOPED_TRACE(it->path().string());
+            std::string input = [&] {
+                std::ifstream in(it->path(), std::ios::binary);
+                return std::string(std::istreambuf_iterator<char>(in), {});
+            }();
+            try {
+                if (std::string(reader) == "ntx") {
+                    DbfFile d;
+                    d.open(file("t.dbf"), true);
+                    NtxIndex ix;
+                    ix.open_image(input, "t.ntx", d.fields());
+                    ix.all();
+                } else if (std::string(reader) == "dbt") {
+                    write_bytes("t.dbt", input.size() > 4 ? input.substr(4) : "");
+                    read_everything(false);
+                } else {
+                    write_bytes("t.dbf", input);
+                    read_everything(false);
+                }
+            } catch (const rt::Error&) {
+            }
+            DBCLOSEALL();
+        }
+    }
+}

@@ -96,7 +96,6 @@ private:
     MemoFile memo_;
     std::vector<std::unique_ptr<NtxIndex>> orders_;
     bool shared_, readonly_;
-    int dbt_share_fd_ = -1;
     std::vector<char> buf_, orig_, blank_;
     long recno_ = 1;
     bool eof_ = true, bof_ = true, found_ = false;
