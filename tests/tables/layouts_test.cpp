@@ -234,6 +234,24 @@ TEST_F(LayoutFigures, Kd7FieldsSitAtTheirOffsets) {
     EXPECT_EQ(h.fields[72].len, 10);
 }
 
+// The maintenance list repeats the capture record's six device groups under the same
+// names, with its own widths.
+TEST_F(LayoutFigures, Kd28RepeatsTheDeviceGroupsOfTheCaptureRecord) {
+    open_structure("s7");
+    tables::KD7();
+    const auto kd7 = rows();
+    open_structure("s28");
+    tables::KD28();
+    const auto kd28 = rows();
+    ASSERT_EQ(kd7.size(), 73u);
+    ASSERT_EQ(kd28.size(), 58u);
+    const int widths[] = {15, 15, 15, 4, 15, 7};
+    for (int i = 0; i < 36; ++i) {
+        const FieldRow& f = kd28[21 + i];
+        EXPECT_EQ(f, (FieldRow{kd7[24 + i].name, "C", widths[i % 6], 0})) << "position " << 22 + i;
+    }
+}
+
 // Decimals 99 leave FIELD_DEC as the blank of the fresh record; 0 writes a 0.
 TEST_F(LayoutFigures, SatzWithDecimals99LeavesFieldDecBlank) {
     open_structure();

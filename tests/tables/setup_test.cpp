@@ -64,15 +64,10 @@ class SetupTool : public TableTest {
 protected:
     void SetUp() override {
         TableTest::SetUp();
-#ifndef QOR_SETUP_EXE
-        GTEST_SKIP() << "anlagen-setup is not built";
-#endif
         fs::remove(root_ / "c");  // the tool makes the drive's folder itself
     }
     ProcessResult setup(std::vector<std::string> args = {}) {
-#ifdef QOR_SETUP_EXE
         args.insert(args.begin(), QOR_SETUP_EXE);
-#endif
         return run(args, {"QOR_DATA=" + root_.string()});
     }
 };
