@@ -49,6 +49,9 @@ public:
     }
 };
 
+inline const std::string kCapture = "C:\\qor\\exkdobjekt";
+inline const std::string kTransfer = "E:\\transfer\\xkdobjekt";
+
 class Run : public ::testing::Test {
 protected:
     fs::path root;
@@ -161,13 +164,39 @@ protected:
         for (const auto& [f, val] : values) db::fput(f, val);
         db::DBCLOSEAREA();
     }
+    // Appends a capture record (the capture table opened exclusive with its index).
+    void add_capture_record(const std::string& key, const std::string& kessel, const std::string& info = "") {
+        db::DBSELECTAREA(200);
+        db::DBUSEAREA(false, "", kCapture, "schreiben", false);
+        db::ORDLISTADD(kCapture);
+        db::DBAPPEND();
+        db::fput("OBNR", key);
+        db::fput("PERSNR", key.substr(0, 5));
+        db::fput("KESSEL", kessel);
+        if (!info.empty()) db::fput("INFO", info);
+        db::DBCLOSEAREA();
+    }
+    // Writes the transfer table on E:\transfer\ from the capture table, as the export does.
+    void make_transfer_table() {
+        db::DBSELECTAREA(200);
+        db::DBUSEAREA(false, "", kCapture, "lesen", false);
+        db::ORDLISTADD(kCapture);
+        db::_DbExport(kTransfer + ".dbf");
+        db::DBUSEAREA(false, "", kTransfer + ".dbf", "neu", false);
+        db::DBCREATEINDEX(kTransfer + ".ntx", "obnr");
+        db::DBCLOSEAREA();
+    }
+    long record_count(const std::string& table) {
+        db::DBSELECTAREA(200);
+        db::DBUSEAREA(false, "", table, "zaehlen", false);
+        long n = db::RECCOUNT();
+        db::DBCLOSEAREA();
+        return n;
+    }
     std::string slurp(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), {});
     }
 };
-
-inline const std::string kCapture = "C:\\qor\\exkdobjekt";
-inline const std::string kTransfer = "E:\\transfer\\xkdobjekt";
 
 }  // namespace e2e
