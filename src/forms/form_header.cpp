@@ -46,7 +46,11 @@ rt::Value MELDEBOX(const rt::Value&, const rt::Value&, const rt::Value&, const r
     add_text(GetList, meldetext, mz, ms);
     std::string name = eingabe.is_text() ? eingabe.text() : std::string();
     if (rt::ALLTRIM(name).empty()) {
-        kit::INKEY(flag.is_number() ? flag.num() : 0);
+        // flag 0 waits until a key comes; no number does not wait.
+        if (flag.is_number())
+            kit::INKEY(flag.num());
+        else
+            kit::INKEY();
         return true;
     }
     rt::AADD(GetList, kit::DC_GETTEMPLATE(2, 0));

@@ -88,7 +88,7 @@ bool NETOPEN(std::string dataname, std::string_view opart, int xpara, int nettim
             else
                 tried = false;
         });
-        if (!tried) return true;  // an unknown mode opens nothing
+        if (!tried) return false;  // an unknown mode opens nothing: no success to report
         if (!db::NETERR()) break;
         kit::INKEY(0.5);
         ++count;

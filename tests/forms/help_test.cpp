@@ -5,7 +5,7 @@
 #include "dbf/xbase.h"
 #include "forms/help.h"
 #include "runtime/text.h"
-#include "support/installation.h"
+#include "frame/installation.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "kit/entry.h"
 #include "kit/keys.h"
 #include "runtime/text.h"
-#include "support/installation.h"
+#include "frame/installation.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "frame/netopen.h"
 #include "kit/keys.h"
 #include "runtime/text.h"
-#include "support/installation.h"
+#include "frame/installation.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "dbf/xbase.h"
 #include "frame/record_locks.h"
 #include "kit/keys.h"
-#include "support/installation.h"
+#include "frame/installation.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "frame/small_routines.h"
 #include "os/files.h"
 #include "runtime/text.h"
-#include "support/installation.h"
+#include "frame/installation.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "kit/qt/qt_view.h"
 #include "os/error_handler.h"
 #include "runtime/text.h"
-#include "support/installation.h"
+#include "frame/installation.h"
 
 namespace {
 

@@ -5,11 +5,13 @@
 
 #include "dbf/xbase.h"
 #include "frame/appsys_main.h"
+#include "kit/error_box.h"
 #include "kit/keys.h"
 #include "os/error_handler.h"
+#include "runtime/dates.h"
 #include "runtime/settings.h"
 #include "runtime/text.h"
-#include "support/installation.h"
+#include "frame/installation.h"
 
 namespace {
 
@@ -64,6 +66,10 @@ TEST_F(Start, CancelledStartScreenEndsTheRunWithTheStartValuesSet) {
     EXPECT_FALSE(rt::settings().exclusive);
     EXPECT_FALSE(rt::settings().exact);
     EXPECT_TRUE(rt::settings().deleted);
+    // Two-digit years: 49 is 2049, 50 is 1950.
+    EXPECT_EQ(rt::YEAR(rt::CTOD("01.01.49")), 2049);
+    EXPECT_EQ(rt::YEAR(rt::CTOD("01.01.50")), 1950);
+    EXPECT_EQ(rt::DTOC(rt::make_date(2026, 3, 4)), "04.03.26");
 
     // The main window with its 157-character title, then the start screen.
     ASSERT_EQ(view.windows().size(), 1u);
@@ -86,6 +92,20 @@ TEST_F(Start, CancelledStartScreenEndsTheRunWithTheStartValuesSet) {
     EXPECT_EQ(s.entries[6].col, 67);
     // Nothing was opened for the object loop.
     EXPECT_EQ(db::ALIAS(29), "");
+}
+
+TEST_F(Start, AFieldOfTheSelectedTableHidesTheSettingOfThatName) {
+    view.script().form().key(kit::kKeyEsc);
+    EXPECT_EQ(run(), 0);
+    db::DBCREATE("C:\\qor\\kdfiko1", {{"MUSTLESE", 'C', 1, 0}});
+    db::DBSELECTAREA(34);
+    db::DBUSEAREA(false, "", "C:\\qor\\kdfiko1", "kdfiko1", true);
+    db::DBAPPEND();
+    db::fput("MUSTLESE", "J");
+    EXPECT_EQ(rt::get("mustlese").text(), "J");
+    EXPECT_FALSE(rt::get("m->mustlese").truthy());
+    db::DBSELECTAREA(1);
+    EXPECT_FALSE(rt::get("mustlese").truthy());
 }
 
 TEST_F(Start, HeldDeviceTableLeadsToThePromptAndLeavesTheCancelFlag) {
@@ -113,6 +133,19 @@ TEST_F(Start, MissingDeviceIndexIsReportedAtStart) {
     ASSERT_EQ(view.boxes().size(), 1u);
     EXPECT_EQ(view.boxes()[0].lines.at(1), "Index(e) \\qor\\geraete der Datei geraete nicht vorhanden    ");
     EXPECT_TRUE(rt::mvar("esca").truthy());
+}
+
+TEST_F(Start, MissingDeviceTableShowsTheErrorBoxAndEndsWithCodeOne) {
+    std::filesystem::remove(root / "c" / "qor" / "GERAETE.DBF");
+    std::filesystem::remove(root / "c" / "qor" / "geraete.dbf");
+    kit::install_error_presenter();
+    view.script().box().key(kit::kKeyEsc);
+    EXPECT_EQ(run(), 1);
+    os::set_error_presenter(nullptr);
+    ASSERT_EQ(view.boxes().size(), 1u);
+    EXPECT_NE(view.boxes()[0].lines.at(0).find("geraete"), std::string::npos) << view.boxes()[0].lines.at(0);
+    EXPECT_TRUE(std::filesystem::exists(os::error_log_path()));
+    EXPECT_TRUE(view.forms().empty());  // no start screen
 }
 
 TEST_F(Start, ScreenResolutionToolRunsWithTheArgumentsOfTheUserTable) {

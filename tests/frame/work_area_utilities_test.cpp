@@ -3,7 +3,7 @@
 
 #include "dbf/xbase.h"
 #include "frame/work_area_utilities.h"
-#include "support/installation.h"
+#include "frame/installation.h"
 
 namespace {
 

@@ -253,17 +253,7 @@ void DbfFile::read_record(long recno, char* out) {
         pread_all(rec_offset(recno), out, record_len_);
         return;
     }
-    std::size_t end = std::size_t(rec_offset(recno)) + std::size_t(record_len_);
-    if (end > map_len_ && recno <= disk_count_) {
-        unmap();
-        std::size_t len = std::size_t(rec_offset(disk_count_ + 1));
-        void* p = ::mmap(nullptr, len, PROT_READ, MAP_SHARED, fd_, 0);
-        if (p != MAP_FAILED) {
-            map_ = static_cast<const char*>(p);
-            map_len_ = len;
-        }
-    }
-    if (end <= map_len_) {
+    if (map_upto(recno)) {
         std::memcpy(out, map_ + rec_offset(recno), record_len_);
         return;
     }
@@ -277,6 +267,33 @@ void DbfFile::read_record(long recno, char* out) {
         rn_ = n;
     }
     std::memcpy(out, rbuf_.data() + std::size_t(recno - rfirst_) * record_len_, record_len_);
+}
+
+bool DbfFile::map_upto(long recno) {
+    if (write_through_ || recno < 1 || recno > disk_count_) return false;
+    std::size_t end = std::size_t(rec_offset(recno)) + std::size_t(record_len_);
+    if (end <= map_len_) return true;
+    unmap();
+    std::size_t len = std::size_t(rec_offset(disk_count_ + 1));
+    void* p = ::mmap(nullptr, len, PROT_READ, MAP_SHARED, fd_, 0);
+    if (p == MAP_FAILED) return false;
+    map_ = static_cast<const char*>(p);
+    map_len_ = len;
+    return end <= map_len_;
+}
+
+char DbfFile::flag(long recno) {
+    if (recno < 1 || recno > count_) usage_error("DBGOTO", "Satznummer außerhalb der Datei"_cp, path_.string());
+    if (wn_ && recno >= wfirst_ && recno < wfirst_ + wn_) return wbuf_[std::size_t(recno - wfirst_) * record_len_];
+    if (!write_through_ && map_upto(recno)) return map_[rec_offset(recno)];
+    char c;
+    pread_all(rec_offset(recno), &c, 1);
+    return c;
+}
+
+const char* DbfFile::mapped(long recno, long n) {
+    if (n < 1 || wn_ || !map_upto(recno + n - 1)) return nullptr;
+    return map_ + rec_offset(recno);
 }
 
 void DbfFile::read_records(long recno, long n, char* out) {

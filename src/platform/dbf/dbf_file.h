@@ -55,6 +55,11 @@ public:
     void reload_count();
 
     void read_record(long recno, char* out);
+    // The deletion flag of a record (one byte read, for SET DELETED).
+    char flag(long recno);
+    // Records in place in the read-only mapping of an exclusive file (after flush()), or
+    // nullptr when they are not mapped; valid until the next write or flush.
+    const char* mapped(long recno, long n);
     // Reads count records starting at recno into out (block read, for scans and exports).
     void read_records(long recno, long n, char* out);
     void write_record(long recno, const char* rec);
@@ -83,6 +88,7 @@ private:
     long disk_count_ = 0;  // records in the header on disk
     bool header_dirty_ = false;
     void unmap();
+    bool map_upto(long recno);  // maps the flushed records through recno
     // Exclusive files are read through a read-only mapping of the validated part.
     const char* map_ = nullptr;
     std::size_t map_len_ = 0;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <unordered_set>
 
 #include "file_locks.h"
 #include "file_replace.h"
@@ -490,6 +491,25 @@ std::optional<KeyEntry> NtxIndex::prev(const KeyEntry& e) {
         page = n.child(lo);
     }
     return best;
+}
+
+void NtxIndex::for_each(const std::function<void(uint32_t)>& f) {
+    Guard g(*this, false);
+    std::unordered_set<uint32_t> seen;
+    std::function<void(uint32_t, std::size_t)> walk = [&](uint32_t page, std::size_t depth) {
+        check_depth(depth);
+        if (!seen.insert(page).second) damaged(path_, "Indexseiten bilden einen Ring"_cp);
+        // copy the items: reading a child page may not move them, but keep the walk simple
+        Node& n = node(page);
+        std::size_t count = n.items.size();
+        for (std::size_t j = 0; j <= count; ++j) {
+            Node& m = node(page);
+            uint32_t child = m.child(j);
+            if (child) walk(child, depth + 1);
+            if (j < count) f(node(page).items[j].recno);
+        }
+    };
+    walk(root_, 1);
 }
 
 std::vector<KeyEntry> NtxIndex::all() {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,8 @@ public:
     void flush();  // writes changed pages and the header (version + 1)
     void zap();    // no keys
 
+    // Calls f with the record number of every entry in key order (one walk of the tree).
+    void for_each(const std::function<void(uint32_t recno)>& f);
     // Every entry in order (checks; also the fuzzer's walk of a whole file).
     std::vector<KeyEntry> all();
 

@@ -80,6 +80,7 @@ Table::Table(const fs::path& dbf, bool shared, bool readonly) : shared_(shared),
         if (!share_lock(memo_.fd(), !shared)) throw OpenRefused{};
         memo_.set_shared(shared);
     }
+    for (std::size_t i = 0; i < dbf_.fields().size(); ++i) field_index_.emplace(dbf_.fields()[i].name, int(i) + 1);
     blank_.assign(std::size_t(dbf_.record_len()), ' ');
     buf_ = orig_ = blank_;
     go_top();
@@ -93,11 +94,16 @@ Table::~Table() {
 }
 
 int Table::field_pos(std::string_view name) const {
-    std::string n = rt::UPPER(rt::ALLTRIM(name));
-    const auto& f = dbf_.fields();
-    for (std::size_t i = 0; i < f.size(); ++i)
-        if (f[i].name == n) return int(i) + 1;
-    return 0;
+    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    if (name.size() > 10) return 0;
+    char upper[10];
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        upper[i] = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+    }
+    auto it = field_index_.find(std::string(upper, name.size()));
+    return it == field_index_.end() ? 0 : it->second;
 }
 
 void Table::order_add(const fs::path& ntx) {
@@ -115,12 +121,24 @@ void Table::order_clear() {
     orders_.clear();
 }
 
-bool Table::visible() const { return !(rt::settings().deleted && buf_[0] == '*'); }
+void Table::ensure() {
+    if (loaded_) return;
+    dbf_.read_record(recno_, buf_.data());
+    loaded_ = true;
+}
+
+bool Table::visible() {
+    if (!rt::settings().deleted || eof_) return true;
+    return (loaded_ ? buf_[0] : dbf_.flag(recno_)) != '*';
+}
+
+bool Table::deleted() { return !eof_ && (loaded_ ? buf_[0] : dbf_.flag(recno_)) == '*'; }
 
 void Table::set_eof() {
     recno_ = dbf_.count() + 1;
     buf_ = orig_ = blank_;
     eof_ = true;
+    loaded_ = true;
 }
 
 void Table::load(long recno) {
@@ -129,13 +147,13 @@ void Table::load(long recno) {
         set_eof();
         return;
     }
-    dbf_.read_record(recno, buf_.data());
-    orig_ = buf_;
     recno_ = recno;
     eof_ = false;
+    loaded_ = false;
 }
 
-KeyEntry Table::current_entry() const {
+KeyEntry Table::current_entry() {
+    ensure();
     return KeyEntry{orders_.front()->expr().eval(buf_.data()), static_cast<uint32_t>(recno_)};
 }
 
@@ -275,6 +293,8 @@ void Table::check_writable(std::string_view op) {
 
 void Table::set_deleted(bool on) {
     check_writable(on ? "DBDELETE" : "DBRECALL");
+    ensure();
+    if (!dirty_) orig_ = buf_;
     buf_[0] = on ? '*' : ' ';
     dirty_ = true;
 }
@@ -290,6 +310,7 @@ uint32_t Table::memo_block(int pos) const {
 
 rt::Value Table::get(int pos) {
     if (pos < 1 || pos > int(dbf_.fields().size())) usage_error("FIELDGET", "Feld nicht vorhanden"_cp, dbf_.path().string());
+    ensure();
     const Field& f = dbf_.fields()[std::size_t(pos - 1)];
     std::string_view raw(buf_.data() + f.offset, std::size_t(f.len));
     switch (f.type) {
@@ -308,6 +329,7 @@ rt::Value Table::get(int pos) {
 void Table::put(int pos, const rt::Value& v) {
     if (pos < 1 || pos > int(dbf_.fields().size())) usage_error("FIELDPUT", "Feld nicht vorhanden"_cp, dbf_.path().string());
     check_writable("FIELDPUT");
+    ensure();
     const Field& f = dbf_.fields()[std::size_t(pos - 1)];
     std::string bytes;
     auto mismatch = [&]() {
@@ -337,6 +359,7 @@ void Table::put(int pos, const rt::Value& v) {
             break;
         }
     }
+    if (!dirty_) orig_ = buf_;  // the keys before the change, for the indexes
     std::memcpy(buf_.data() + f.offset, bytes.data(), std::size_t(f.len));
     dirty_ = true;
 }
@@ -355,7 +378,6 @@ void Table::flush() {
         }
     }
     appended_ = false;
-    orig_ = buf_;
 }
 
 void Table::release_record_locks() {
@@ -392,6 +414,7 @@ bool Table::append() {
     }
     recno_ = n;
     buf_ = orig_ = blank_;
+    loaded_ = true;
     eof_ = bof_ = found_ = false;
     appended_ = true;
     dirty_ = true;  // keys go into the indexes when the record is written back
@@ -478,10 +501,14 @@ void Table::create_index(const fs::path& ntx, std::string_view expr, bool unique
     std::vector<char> block;
     for (long r = 1; r <= count; r += chunk) {
         long n = std::min(chunk, count - r + 1);
-        block.resize(std::size_t(n) * dbf_.record_len());
-        dbf_.read_records(r, n, block.data());
+        const char* recs = dbf_.mapped(r, n);
+        if (!recs) {
+            block.resize(std::size_t(n) * dbf_.record_len());
+            dbf_.read_records(r, n, block.data());
+            recs = block.data();
+        }
         for (long i = 0; i < n; ++i)
-            keys.push_back({ke.eval(block.data() + std::size_t(i) * dbf_.record_len()), static_cast<uint32_t>(r + i)});
+            keys.push_back({ke.eval(recs + std::size_t(i) * dbf_.record_len()), static_cast<uint32_t>(r + i)});
     }
     std::stable_sort(keys.begin(), keys.end(), [](const KeyEntry& a, const KeyEntry& b) { return a.key < b.key; });
     order_clear();
@@ -513,6 +540,7 @@ void Table::export_to(const fs::path& target) {
     d.append(header.data(), header.size());
     std::string out, mout;
     uint32_t next_block = 1;
+    std::size_t mflushed = 0;  // memo bytes already handed to the file
     if (memo) {
         m.emplace(dbt, "_DBEXPORT");
         mout = memo_header_bytes();
@@ -538,7 +566,7 @@ void Table::export_to(const fs::path& target) {
                 mout += text;
                 mout += "\x1A\x1A";
                 std::size_t blocks = (text.size() + 2 + kMemoBlock - 1) / kMemoBlock;
-                mout.resize(std::size_t(next_block + blocks) * kMemoBlock, '\0');
+                mout.resize(std::size_t(next_block + blocks) * kMemoBlock - mflushed, '\0');
                 next_block += static_cast<uint32_t>(blocks);
             }
             std::memcpy(out.data() + at + f.offset, field.data(), 10);
@@ -552,15 +580,21 @@ void Table::export_to(const fs::path& target) {
             std::size_t whole = mout.size() / kMemoBlock * kMemoBlock;
             m->append(mout.data(), whole);
             mout.erase(0, whole);
+            mflushed += whole;
         }
     };
     std::vector<char> rec(rl);
     if (NtxIndex* o = order()) {
-        for (auto e = o->first(); e; e = o->next(*e)) {
-            if (long(e->recno) > dbf_.count()) damaged(o->path(), "Index verweist auf Satz hinter dem Dateiende"_cp);
-            dbf_.read_record(long(e->recno), rec.data());
-            take(rec.data());
-        }
+        o->for_each([&](uint32_t recno) {
+            if (recno < 1 || long(recno) > dbf_.count())
+                damaged(o->path(), "Index verweist auf Satz hinter dem Dateiende"_cp);
+            const char* p = dbf_.mapped(long(recno), 1);
+            if (!p) {
+                dbf_.read_record(long(recno), rec.data());
+                p = rec.data();
+            }
+            take(p);
+        });
     } else {
         long count = reccount();
         const long chunk = std::max<long>(1, (4L << 20) / long(rl));

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,7 +61,7 @@ public:
     bool found() const { return found_; }
     long recno() const { return recno_; }
     long reccount();
-    bool deleted() const { return !eof_ && buf_[0] == '*'; }
+    bool deleted();
     void set_deleted(bool on);
 
     // Fields of the current record.
@@ -83,9 +84,10 @@ private:
     void flush();
     void load(long recno);       // makes recno current (reads the record)
     void set_eof();
-    bool visible() const;        // not hidden by SET DELETED
+    bool visible();              // not hidden by SET DELETED
+    void ensure();               // reads the current record when only positioned
     NtxIndex* order() { return orders_.empty() ? nullptr : orders_.front().get(); }
-    KeyEntry current_entry() const;
+    KeyEntry current_entry();
     void load_entry(const std::optional<KeyEntry>& e);  // EOF for nullopt
     void next_visible(bool forward);                     // from the current record
     void check_writable(std::string_view op);
@@ -96,10 +98,12 @@ private:
     MemoFile memo_;
     std::vector<std::unique_ptr<NtxIndex>> orders_;
     bool shared_, readonly_;
+    std::unordered_map<std::string, int> field_index_;  // upper-case name -> position
     std::vector<char> buf_, orig_, blank_;
     long recno_ = 1;
     bool eof_ = true, bof_ = true, found_ = false;
     bool dirty_ = false, appended_ = false;
+    bool loaded_ = true;  // buf_ holds the current record (positioning alone reads no record)
     std::set<long> rlocks_;
     bool flocked_ = false;
 };

@@ -1,0 +1,212 @@
+// Table engine benchmarks on the capture record (73 fields, memo on every fourth record):
+// append, NTX build on the object key, seeks in random order, and the export with its
+// index, each beside its physical limit (sorting the keys; cp and sync of the files).
+//
+// The data goes to $QOR_BENCH_DIR (default: the system's temporary folder); point it at
+// the disk that matters, a tmpfs makes the cp-and-sync figure meaningless.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "dbf/xbase.h"
+#include "os/drives.h"
+#include "runtime/dates.h"
+#include "runtime/settings.h"
+
+namespace fs = std::filesystem;
+using namespace db;
+
+extern char** environ;
+
+namespace {
+
+// The capture record layout.
+const std::vector<FieldDef> kKD7 = [] {
+    std::vector<FieldDef> f = {
+        {"OBNR", 'C', 8, 0},     {"OBBEZ", 'C', 30, 0},    {"PERSNR", 'C', 5, 0},   {"OBAUF", 'C', 12, 0},
+        {"OBADR1", 'C', 30, 0},  {"OBADR2", 'C', 20, 0},   {"OBADR3", 'C', 35, 0},  {"OBPLZ", 'C', 8, 0},
+        {"OBORT", 'C', 25, 0},   {"OBORT2", 'C', 20, 0},   {"OBKFZ", 'C', 3, 0},    {"OBTEL", 'C', 20, 0},
+        {"OBFAX", 'C', 16, 0},   {"OBFUNK", 'C', 16, 0},   {"HART", 'C', 1, 0},     {"WARTEX", 'C', 1, 0},
+        {"WARTVERT", 'C', 1, 0}, {"INTERVALL", 'N', 2, 0}, {"INTERDAT", 'D', 8, 0}, {"WARTDAT", 'D', 8, 0},
+        {"STOERDAT", 'D', 8, 0}, {"WARTBETRAG", 'N', 7, 2}, {"WARTMONAT", 'C', 2, 0}, {"WARTJAHR", 'N', 2, 0},
+    };
+    const char* groups[6][6] = {
+        {"KESSEL", "KETYP", "KEFABR", "KEBJ", "KENR", "KEKW"},
+        {"BRENNER", "BRTYP", "BRFABR", "BRBJ", "BRNR", "BRKW"},
+        {"BOILER", "BOTYP", "BOFABR", "BOBJ", "BONR", "BOKW"},
+        {"PUMPE", "PUTYP", "PUFABR", "PUBJ", "PUNR", "PUKW"},
+        {"FEST", "FESTTYP", "FESTFABR", "FESTBJ", "FESTNR", "FESTKW"},
+        {"FEST2", "FEST2TYP", "FEST2FABR", "FEST2BJ", "FEST2NR", "FEST2KW"},
+    };
+    const int widths[6] = {15, 15, 15, 4, 20, 20};
+    for (auto& g : groups)
+        for (int i = 0; i < 6; ++i) f.push_back({g[i], 'C', widths[i], 0});
+    std::vector<FieldDef> tail = {
+        {"WARTMUST", 'C', 10, 0},   {"REPMUST", 'C', 10, 0},    {"RECHFORM", 'C', 10, 0},  {"WFORM", 'C', 10, 0},
+        {"KURZNAME", 'C', 15, 0},   {"KDBEMERK1", 'C', 100, 0}, {"KDBEMERK2", 'C', 100, 0}, {"KDBEMERK3", 'C', 100, 0},
+        {"MK", 'C', 5, 0},          {"MONTEUR", 'C', 20, 0},    {"ERL", 'L', 1, 0},        {"VH", 'C', 1, 0},
+        {"INFO", 'M', 10, 0},
+    };
+    f.insert(f.end(), tail.begin(), tail.end());
+    return f;
+}();
+
+const fs::path& bench_dir() {
+    static const fs::path* dir = [] {
+        const char* env = std::getenv("QOR_BENCH_DIR");
+        fs::path base = env && *env ? fs::path(env) : fs::temp_directory_path();
+        auto* d = new fs::path(base / ("qor-dbf-bench-" + std::to_string(::getpid())));
+        fs::create_directories(*d / "c");
+        os::init_drives(*d);
+        rt::SET(rt::SET_DELETED, true);
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(bench_dir(), ec);
+        });
+        return d;
+    }();
+    return *dir;
+}
+
+std::string table(long n) { return "C:\\cap" + std::to_string(n); }
+fs::path file(const std::string& name) { return bench_dir() / "c" / name; }
+
+// The object keys in append order: unique, in random order.
+std::vector<std::string> keys(long n) {
+    std::vector<std::string> k;
+    k.reserve(std::size_t(n));
+    for (long i = 0; i < n; ++i) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%05ld%03ld", 10000 + i / 1000 % 90000, i % 1000);
+        k.push_back(buf);
+    }
+    std::shuffle(k.begin(), k.end(), std::mt19937(42));
+    return k;
+}
+
+double seconds_since(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void run(std::vector<std::string> argv) {
+    std::vector<char*> a;
+    for (auto& s : argv) a.push_back(s.data());
+    a.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawnp(&pid, a[0], nullptr, nullptr, a.data(), environ) != 0) std::abort();
+    int status;
+    waitpid(pid, &status, 0);
+}
+
+void BM_Append(benchmark::State& st) {
+    long n = st.range(0);
+    auto k = keys(n);
+    std::string memo = "Anlage gewartet.\r\nBrenner eingestellt, Abgaswerte in Ordnung.\r\n";
+    for (auto _ : st) {
+        DBCREATE(table(n), kKD7);
+        DBUSEAREA(false, "", table(n), "", false);
+        for (long i = 0; i < n; ++i) {
+            DBAPPEND();
+            fput("OBNR", k[std::size_t(i)]);
+            fput("PERSNR", k[std::size_t(i)].substr(0, 5));
+            fput("OBBEZ", "Einfamilienhaus");
+            fput("OBADR1", "Hauptstrasse 12");
+            fput("OBPLZ", "12345");
+            fput("OBORT", "Musterstadt");
+            fput("INTERVALL", 12.0);
+            fput("WARTDAT", rt::make_date(2026, 1 + int(i % 12), 1 + int(i % 28)));
+            fput("WARTBETRAG", 149.5);
+            fput("KESSEL", "Kessel");
+            fput("KETYP", "NT 24");
+            fput("KEBJ", "2009");
+            fput("BRENNER", "Brenner");
+            fput("KDBEMERK1", "Zugang ueber den Hof");
+            fput("ERL", i % 2 == 0);
+            if (i % 4 == 0) fput("INFO", memo);
+        }
+        DBCLOSEALL();
+    }
+    st.counters["records"] = double(n);
+    st.counters["MB"] = double(fs::file_size(file("cap" + std::to_string(n) + ".dbf"))) / 1e6;
+}
+
+void BM_BuildIndex(benchmark::State& st) {
+    long n = st.range(0);
+    for (auto _ : st) {
+        DBUSEAREA(false, "", table(n), "", false);
+        DBCREATEINDEX(table(n), "OBNR");
+        DBCLOSEALL();
+    }
+    auto k = keys(n);
+    std::vector<std::pair<std::string, uint32_t>> pairs;
+    for (long i = 0; i < n; ++i) pairs.push_back({k[std::size_t(i)], uint32_t(i + 1)});
+    auto t0 = std::chrono::steady_clock::now();
+    std::sort(pairs.begin(), pairs.end());
+    st.counters["sort_ms"] = seconds_since(t0) * 1000;
+}
+
+void BM_Seek(benchmark::State& st) {
+    long n = st.range(0);
+    DBUSEAREA(false, "", table(n), "", false);
+    ORDLISTADD(table(n));
+    auto k = keys(n);
+    std::shuffle(k.begin(), k.end(), std::mt19937(7));
+    std::vector<rt::Value> v(k.begin(), k.end());
+    long found = 0;
+    for (auto _ : st)
+        for (const auto& key : v) found += DBSEEK(key);
+    DBCLOSEALL();
+    if (found != long(st.iterations()) * n) st.SkipWithError("a key was not found");
+    st.SetItemsProcessed(st.iterations() * n);
+    st.counters["ns_per_seek"] = benchmark::Counter(double(n) * double(st.iterations()),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+                                                    benchmark::Counter::kIs1000);
+}
+
+void BM_ExportWithIndex(benchmark::State& st) {
+    long n = st.range(0);
+    std::string target = "C:\\xkd" + std::to_string(n);
+    for (auto _ : st) {
+        DBUSEAREA(false, "", table(n), "", false);
+        ORDLISTADD(table(n));
+        _DbExport(target);
+        DBCLOSEALL();
+        DBUSEAREA(false, "", target);
+        DBCREATEINDEX(target, "obnr");
+        DBCLOSEALL();
+    }
+    // the physical limit: cp of the same files, then sync of the copies
+    std::string base = "cap" + std::to_string(n);
+    auto t0 = std::chrono::steady_clock::now();
+    run({"cp", file(base + ".dbf").string(), file(base + ".dbt").string(), (bench_dir()).string()});
+    run({"sync", (bench_dir() / (base + ".dbf")).string(), (bench_dir() / (base + ".dbt")).string()});
+    double cp = seconds_since(t0);
+    st.counters["cp_sync_ms"] = cp * 1000;
+}
+
+}  // namespace
+
+BENCHMARK(BM_Append)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BuildIndex)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Seek)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportWithIndex)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The same at a million records (about 1.2 GB of data): --benchmark_filter=/1000000
+BENCHMARK(BM_Append)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BuildIndex)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Seek)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportWithIndex)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+    bench_dir();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

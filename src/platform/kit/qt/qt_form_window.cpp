@@ -1,0 +1,192 @@
+#include "qt_form_window.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "qt_look.h"
+#include "qt_view.h"
+
+namespace kit::qt {
+
+namespace {
+void set_colours(QWidget* w, const ShownEntry& e) {
+    QPalette p = w->palette();
+    bool any = false;
+    if (e.fg)
+        if (auto c = colour_of(*e.fg)) {
+            p.setColor(QPalette::WindowText, *c);
+            p.setColor(QPalette::ButtonText, *c);
+            p.setColor(QPalette::Text, *c);
+            any = true;
+        }
+    if (e.bg)
+        if (auto c = colour_of(*e.bg)) {
+            p.setColor(QPalette::Window, *c);
+            w->setAutoFillBackground(true);
+            any = true;
+        }
+    if (any) w->setPalette(p);
+}
+}  // namespace
+
+FormWindow::FormWindow(QtView& v, QWidget* parent) : QDialog(parent), v_(v) {
+    setWindowModality(Qt::ApplicationModal);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+void FormWindow::build(const FormState& f) {
+    QFont text_font = font_of(f.text_font, font());
+    setFont(text_font);
+    setWindowTitle(qstr(f.title));
+    if (f.bg)
+        if (auto c = colour_of(*f.bg)) {
+            QPalette p = palette();
+            p.setColor(QPalette::Window, *c);
+            setPalette(p);
+            setAutoFillBackground(true);
+        }
+    QRect bounds;
+    for (const ShownEntry& e : f.entries) {
+        QWidget* w = nullptr;
+        switch (e.kind) {
+            case EntryKind::Frame: {
+                auto* fr = new QFrame(this);
+                fr->setFrameShape(QFrame::NoFrame);
+                w = fr;
+                break;
+            }
+            case EntryKind::Input: {
+                auto* le = new QLineEdit(this);
+                le->setObjectName(qstr(e.name));
+                le->setFocusPolicy(Qt::ClickFocus);
+                le->setFont(font_of(e.font, font_of(f.field_font, text_font)));
+                w = le;
+                break;
+            }
+            case EntryKind::Button: {
+                auto* b = new QPushButton(this);
+                b->setFocusPolicy(Qt::ClickFocus);
+                b->setAutoDefault(false);
+                std::weak_ptr<rt::Object> obj = e.object;
+                connect(b, &QPushButton::clicked, this, [this, obj] {
+                    Event ev;
+                    ev.code = kEvActivate;
+                    ev.target = obj.lock();
+                    v_.push(ev);
+                });
+                w = b;
+                break;
+            }
+            default: {
+                auto* l = new QLabel(this);
+                l->setTextFormat(Qt::PlainText);
+                l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+                w = l;
+                break;
+            }
+        }
+        if (e.kind != EntryKind::Input) w->setFont(font_of(e.font, text_font));
+        set_colours(w, e);
+        QRect r = entry_rect(f, e);
+        if (e.kind == EntryKind::Text) {
+            // A text takes the room its caption needs unless it has a size of its own.
+            QFontMetrics fm(w->font());
+            r.setWidth(std::max(r.width(), fm.horizontalAdvance(qstr(e.text)) + 4));
+            r.setHeight(std::max(r.height(), fm.height()));
+        }
+        w->setGeometry(r);
+        if (!e.tooltip.empty()) w->setToolTip(qstr(e.tooltip));
+        if (r.x() >= 0 && r.y() >= 0) bounds |= r;
+        v_.map_object(w, e.object);
+        widgets_.push_back(w);
+    }
+    // Entries later in the list lie on top of earlier ones (the frame at the bottom).
+    for (QWidget* w : widgets_) w->raise();
+    if (f.fit)
+        resize(std::max(bounds.right() + 12, 200), std::max(bounds.bottom() + 12, 60));
+    else
+        resize(f.win_w, f.win_h);
+    built_ = true;
+}
+
+void FormWindow::render(const FormState& f) {
+    if (!built_) build(f);
+    state_ = f;
+    for (std::size_t i = 0; i < f.entries.size() && i < widgets_.size(); ++i) {
+        const ShownEntry& e = f.entries[i];
+        QWidget* w = widgets_[i];
+        bool focused = static_cast<int>(i) == f.focus;
+        if (auto* le = qobject_cast<QLineEdit*>(w)) {
+            le->setText(qstr(e.text));
+            if (focused) {
+                le->setFocus(Qt::OtherFocusReason);
+                le->setCursorPosition(e.cursor);
+            }
+        } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+            b->setText(qstr(e.text));
+            if (focused) b->setFocus(Qt::OtherFocusReason);
+        } else if (auto* l = qobject_cast<QLabel*>(w)) {
+            l->setText(qstr(e.text));
+        }
+    }
+    if (f.focus < 0) setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* FormWindow::entry_widget(int index) const {
+    return index >= 1 && index <= static_cast<int>(widgets_.size()) ? widgets_[index - 1] : nullptr;
+}
+
+void FormWindow::closeEvent(QCloseEvent* e) {
+    e->ignore();  // the runner closes the form; the user's close is an event for it
+    Event ev;
+    ev.code = kEvClose;
+    v_.push(ev);
+}
+
+void FormWindow::reject() {}
+
+BoxWindow::BoxWindow(QtView& v, const BoxState& b, QWidget* parent) : QDialog(parent), v_(v) {
+    setWindowModality(Qt::ApplicationModal);
+    setWindowTitle(qstr(b.title));
+    QFont f = font_of(b.font, font());
+    auto* layout = new QVBoxLayout(this);
+    for (const std::string& line : b.lines) {
+        auto* l = new QLabel(qstr(line), this);
+        l->setTextFormat(Qt::PlainText);
+        l->setFont(f);
+        layout->addWidget(l);
+        lines.push_back(l);
+    }
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    std::vector<std::string> captions = b.buttons.empty() ? std::vector<std::string>{"OK"} : b.buttons;
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        auto* btn = new QPushButton(qstr(captions[i]), this);
+        btn->setAutoDefault(false);
+        int n = static_cast<int>(i) + 1;
+        connect(btn, &QPushButton::clicked, this, [this, n] {
+            Event ev;
+            ev.code = kEvActivate;
+            ev.mp1 = n;
+            v_.push(ev);
+        });
+        row->addWidget(btn);
+    }
+    layout->addLayout(row);
+}
+
+void BoxWindow::closeEvent(QCloseEvent* e) {
+    e->ignore();
+    Event ev;
+    ev.code = kEvClose;
+    v_.push(ev);
+}
+
+void BoxWindow::reject() {}
+
+}  // namespace kit::qt

@@ -1,0 +1,59 @@
+#include "qt_keys.h"
+
+#include <QKeyEvent>
+
+#include "kit/keys.h"
+#include "runtime/cp850.h"
+
+namespace kit::qt {
+
+namespace {
+// Keys that are 65536 + the window platform's virtual-key number.
+int virtual_key(int qt_key) {
+    switch (qt_key) {
+        case Qt::Key_PageUp: return kKeyPgUp;
+        case Qt::Key_PageDown: return kKeyPgDn;
+        case Qt::Key_End: return kKeyEnd;
+        case Qt::Key_Home: return kKeyHome;
+        case Qt::Key_Left: return kKeyLeft;
+        case Qt::Key_Up: return kKeyUp;
+        case Qt::Key_Right: return kKeyRight;
+        case Qt::Key_Down: return kKeyDown;
+        case Qt::Key_Insert: return kKeyInsert;
+        case Qt::Key_Delete: return kKeyDelete;
+        default:
+            if (qt_key >= Qt::Key_F1 && qt_key <= Qt::Key_F12) return key_f(qt_key - Qt::Key_F1 + 1);
+            return 0;
+    }
+}
+}  // namespace
+
+int key_code(const QKeyEvent& e) {
+    const int k = e.key();
+    const Qt::KeyboardModifiers m = e.modifiers();
+    const bool shift = m & Qt::ShiftModifier, ctrl = m & Qt::ControlModifier, alt = m & Qt::AltModifier;
+    switch (k) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return kKeyEnter;
+        case Qt::Key_Escape: return kKeyEsc;
+        case Qt::Key_Backtab: return kKeyShiftTab;
+        case Qt::Key_Tab: return shift ? kKeyShiftTab : kKeyTab;
+        case Qt::Key_Backspace: return kKeyBackspace;
+        default: break;
+    }
+    if (int vk = virtual_key(k)) return vk + (shift ? kModShift : 0) + (alt ? kModAlt : 0) + (ctrl ? kModCtrl : 0);
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) {
+        if (ctrl && !alt) return k - Qt::Key_A + 1;  // control code
+        if (alt && !ctrl) return kModAlt + 65536 + k;
+    }
+    QString t = e.text();
+    if (t.isEmpty()) return 0;
+    std::string b = rt::from_utf8(t.left(1).toUtf8().toStdString());
+    if (b.size() != 1) return 0;
+    unsigned char c = static_cast<unsigned char>(b[0]);
+    if (c == '?' && t[0] != QChar('?')) return 0;  // not in code page 850
+    if (c < 32) return c;
+    return c;
+}
+
+}  // namespace kit::qt

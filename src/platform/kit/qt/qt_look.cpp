@@ -1,0 +1,84 @@
+#include "qt_look.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+#include <cmath>
+#include <cstring>
+
+#include "runtime/cp850.h"
+
+namespace kit::qt {
+
+QFont font_of(std::string_view compound, const QFont& fallback) {
+    if (compound.empty()) return fallback;
+    QStringList parts = qstr(compound).split('.');
+    QFont f = fallback;
+    bool ok = false;
+    double size = parts.value(0).trimmed().toDouble(&ok);
+    if (ok && size > 0) f.setPointSizeF(size);
+    QString face = parts.value(1).trimmed();
+    QStringList styles = parts.mid(2);
+    // "Arial Bold": a style word at the end of the face.
+    for (const char* s : {"Bold", "Italic"}) {
+        if (face.endsWith(QString(" ") + s, Qt::CaseInsensitive)) {
+            styles << s;
+            face.chop(static_cast<int>(std::strlen(s)) + 1);
+        }
+    }
+    if (!face.isEmpty()) {
+        if (QFontDatabase::families().contains(face, Qt::CaseInsensitive))
+            f.setFamily(face);
+        else
+            f.setFamilies({face, fallback.family()});  // the machine lacks it: fall back
+    }
+    for (const QString& s : styles) {
+        QString st = s.trimmed().toLower();
+        if (st == "bold") f.setBold(true);
+        if (st == "italic") f.setItalic(true);
+        if (st == "underline") f.setUnderline(true);
+    }
+    return f;
+}
+
+std::optional<QColor> colour_of(int n) {
+    switch (n) {
+        case -2: return QColor(255, 255, 255);
+        case -1: return QColor(0, 0, 0);
+        case 0: return std::nullopt;  // the window background
+        case 1: return QColor(0, 0, 255);
+        case 2: return QColor(255, 0, 0);
+        case 3: return QColor(255, 0, 255);
+        case 4: return QColor(0, 255, 0);
+        case 5: return QColor(0, 255, 255);
+        case 6: return QColor(255, 255, 0);
+        case 7: return QColor(0, 0, 0);
+        case 8: return QColor(128, 128, 128);
+        case 9: return QColor(0, 0, 128);
+        case 10: return QColor(128, 0, 0);
+        case 11: return QColor(128, 0, 128);
+        case 12: return QColor(0, 128, 0);
+        case 13: return QColor(0, 128, 128);
+        case 14: return QColor(128, 128, 0);
+        case 15: return QColor(192, 192, 192);
+        default: return std::nullopt;
+    }
+}
+
+QString qstr(std::string_view s) {
+    std::string u = rt::to_utf8(s);
+    return QString::fromUtf8(u.data(), static_cast<qsizetype>(u.size()));
+}
+
+std::string cp850(const QString& s) { return rt::from_utf8(s.toUtf8().toStdString()); }
+
+QRect entry_rect(const FormState& f, const ShownEntry& e) {
+    double cw = f.win_w / (f.grid_cols > 0 ? f.grid_cols : 200.0);
+    double rh = f.win_h / (f.grid_rows > 0 ? f.grid_rows : 40.0);
+    int x = static_cast<int>(std::lround(e.col * cw));
+    int y = static_cast<int>(std::lround(e.row * rh));
+    int w = std::max(1, static_cast<int>(std::lround(e.width * cw)));
+    int h = std::max(1, static_cast<int>(std::lround(e.height * rh)));
+    return QRect(x, y, w, h);
+}
+
+}  // namespace kit::qt

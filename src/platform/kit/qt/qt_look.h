@@ -1,0 +1,29 @@
+// The look of the kit's windows in Qt: compound font names, colour numbers, code page
+// 850 texts, and the form grid in pixels.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "kit/view.h"
+
+namespace kit::qt {
+
+// "10.Verdana.bold", "12.Arial Bold": size in points, face, styles (bold, italic,
+// underline); a face the machine lacks falls back to the default face; "" gives fallback.
+QFont font_of(std::string_view compound, const QFont& fallback = QFont());
+// The window platform's colour numbers (formats.md); none for an unknown number.
+std::optional<QColor> colour_of(int number);
+// Code page 850 to the screen and back (character 255 is U+00A0).
+QString qstr(std::string_view cp850);
+std::string cp850(const QString& s);
+// An entry's rectangle in the form's pixels: a column is win_w / grid_cols, a row
+// win_h / grid_rows (7 and 20 with a 1400 x 800 window and a 200 x 40 grid).
+QRect entry_rect(const FormState& f, const ShownEntry& e);
+
+}  // namespace kit::qt

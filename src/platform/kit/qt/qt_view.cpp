@@ -1,0 +1,301 @@
+#include "qt_view.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <cmath>
+
+#include "kit/app_window.h"
+#include "qt_form_window.h"
+#include "qt_keys.h"
+#include "qt_look.h"
+#include "qt_mle.h"
+
+namespace kit::qt {
+
+QtView::QtView() {
+    clock_.start();
+    qApp->installEventFilter(this);
+    if (QScreen* s = QGuiApplication::primaryScreen()) set_desktop_size(s->size().width(), s->size().height());
+}
+
+QtView::~QtView() {
+    qApp->removeEventFilter(this);
+    for (auto& f : forms_) delete f.data();
+    for (auto& b : boxes_) delete b.data();
+}
+
+void QtView::push(Event e) {
+    queue_.push_back(std::move(e));
+    if (loop_) loop_->quit();
+}
+
+std::optional<Event> QtView::next_event(double timeout) {
+    if (queue_.empty() && timeout != 0) {
+        QEventLoop loop;
+        QEventLoop* outer = loop_;
+        loop_ = &loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        if (timeout > 0) {
+            QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+            timer.start(static_cast<int>(std::ceil(timeout * 1000)));
+        }
+        loop.exec();
+        loop_ = outer;
+    } else if (queue_.empty()) {
+        QCoreApplication::processEvents();
+    }
+    if (queue_.empty()) return std::nullopt;
+    Event e = std::move(queue_.front());
+    queue_.pop_front();
+    return e;
+}
+
+double QtView::now() { return clock_.nsecsElapsed() / 1e9; }
+
+int QtView::text_width(std::string_view text, std::string_view font) {
+    return QFontMetrics(font_of(font, QApplication::font())).horizontalAdvance(qstr(text));
+}
+
+FormWindow* QtView::top_form() const { return forms_.empty() ? nullptr : forms_.back().data(); }
+BoxWindow* QtView::top_box() const { return boxes_.empty() ? nullptr : boxes_.back().data(); }
+
+QWidget* QtView::widget_of(const Widget& w) const {
+    auto it = widgets_.find(&w);
+    return it == widgets_.end() ? nullptr : it->second.data();
+}
+
+QWidget* QtView::parent_for_dialog() const {
+    if (!boxes_.empty() && boxes_.back()) return boxes_.back();
+    if (!forms_.empty() && forms_.back()) return forms_.back();
+    if (auto app = SETAPPWINDOW()) return widget_of(*app);
+    return nullptr;
+}
+
+void QtView::open_form(const FormState& f) {
+    auto* w = new FormWindow(*this, parent_for_dialog());
+    w->render(f);
+    forms_.push_back(w);
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+void QtView::update_form(const FormState& f) {
+    if (FormWindow* w = top_form()) w->render(f);
+}
+
+void QtView::close_form() {
+    if (forms_.empty()) return;
+    FormWindow* w = forms_.back();
+    forms_.pop_back();
+    if (w) {
+        for (QWidget* c : w->findChildren<QWidget*>()) unmap_object(c);
+        w->hide();
+        w->deleteLater();
+    }
+}
+
+void QtView::open_box(const BoxState& b) {
+    auto* w = new BoxWindow(*this, b, parent_for_dialog());
+    boxes_.push_back(w);
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+void QtView::close_box() {
+    if (boxes_.empty()) return;
+    BoxWindow* w = boxes_.back();
+    boxes_.pop_back();
+    if (w) {
+        w->hide();
+        w->deleteLater();
+    }
+}
+
+void QtView::map_object(QWidget* w, std::shared_ptr<rt::Object> obj) { objects_[w] = obj; }
+void QtView::unmap_object(QWidget* w) { objects_.erase(w); }
+
+std::shared_ptr<rt::Object> QtView::object_of(QObject* o) const {
+    for (; o; o = o->parent()) {
+        auto it = objects_.find(o);
+        if (it != objects_.end()) return it->second.lock();
+    }
+    return nullptr;
+}
+
+bool QtView::eventFilter(QObject* watched, QEvent* event) {
+    if (!watched->isWidgetType()) return false;
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            if (replaying) return false;
+            auto* k = static_cast<QKeyEvent*>(event);
+            int code = key_code(*k);
+            if (code) {
+                Event e = key_event(code, object_of(watched));
+                e.native = std::make_shared<QKeyEvent>(k->type(), k->key(), k->modifiers(), k->text(),
+                                                       k->isAutoRepeat(), static_cast<ushort>(k->count()));
+                push(std::move(e));
+            }
+            return true;  // keys reach the model only
+        }
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+            return !replaying;
+        case QEvent::MouseButtonPress: {
+            // A click into an input of a form asks the runner for the focus.
+            if (auto* le = qobject_cast<QLineEdit*>(watched)) {
+                if (auto obj = object_of(le)) {
+                    Event e;
+                    e.code = kEvFocus;
+                    e.target = obj;
+                    push(std::move(e));
+                    return true;
+                }
+            }
+            return false;
+        }
+        case QEvent::Close: {
+            // The main window and the dialogs of their own loops: a close event for the model.
+            auto* w = static_cast<QWidget*>(watched);
+            if (!w->isWindow() || qobject_cast<FormWindow*>(w) || qobject_cast<BoxWindow*>(w)) return false;
+            if (auto obj = object_of(w)) {
+                Event e;
+                e.code = kEvClose;
+                e.target = obj;
+                push(std::move(e));
+                event->ignore();
+                return true;
+            }
+            return false;
+        }
+        default: return false;
+    }
+}
+
+void QtView::apply(Widget& w, QWidget* q) {
+    if (!w.font.empty()) q->setFont(font_of(w.font, q->font()));
+    if (auto* d = dynamic_cast<Dialog*>(&w)) {
+        q->setWindowTitle(qstr(d->title));
+        if (d->background != -255)
+            if (auto c = colour_of(d->background)) {
+                QPalette p = q->palette();
+                p.setColor(QPalette::Window, *c);
+                q->setPalette(p);
+                q->setAutoFillBackground(true);
+            }
+        q->setWindowModality(d->modal_state == 2 ? Qt::ApplicationModal : Qt::NonModal);
+        const Widget* parent = AppDesktop().get();
+        q->resize(w.width, w.height);
+        // Positions count from the lower left corner of the desktop.
+        q->move(w.x, parent->height - w.y - w.height);
+    } else if (w.parent) {
+        int ph = w.parent->height;
+        q->setGeometry(w.x, ph - w.y - w.height, w.width, w.height);
+        if (auto* b = qobject_cast<QPushButton*>(q)) b->setText(qstr(w.caption));
+        if (auto* l = qobject_cast<QLabel*>(q)) l->setText(qstr(w.caption));
+    }
+    q->setVisible(w.visible);
+}
+
+void QtView::build_children(Widget& w, QWidget* q) {
+    for (auto& c : w.children) {
+        if (widget_of(*c)) continue;
+        QWidget* cq = nullptr;
+        if (auto* b = dynamic_cast<PushButton*>(c.get())) {
+            auto* qb = new QPushButton(q);
+            qb->setAutoDefault(false);
+            std::weak_ptr<Widget> obj = c;
+            (void)b;
+            connect(qb, &QPushButton::clicked, this, [this, obj] {
+                Event e;
+                e.code = kEvActivate;
+                e.target = obj.lock();
+                push(std::move(e));
+            });
+            cq = qb;
+        } else if (auto* m = dynamic_cast<MultiLineEdit*>(c.get())) {
+            auto* edit = new QPlainTextEdit(q);
+            widgets_[c.get()] = edit;
+            map_object(edit, c);
+            apply(*c, edit);
+            m->attach(std::make_unique<QtMle>(*this, *m, edit));
+            continue;
+        } else if (auto* s = dynamic_cast<Static*>(c.get())) {
+            auto* l = new QLabel(q);
+            l->setTextFormat(Qt::PlainText);
+            if (s->type == 12) l->setFrameStyle(QFrame::Panel | QFrame::Raised);
+            cq = l;
+        } else {
+            cq = new QWidget(q);
+        }
+        widgets_[c.get()] = cq;
+        map_object(cq, c);
+        apply(*c, cq);
+        build_children(*c, cq);
+    }
+}
+
+void QtView::show_window(Dialog& d) {
+    QWidget* q = widget_of(d);
+    if (!q) {
+        bool is_app = SETAPPWINDOW().get() == &d;
+        q = is_app ? new QWidget(nullptr, Qt::Window) : new QDialog(parent_for_dialog());
+        widgets_[&d] = q;
+        map_object(q, d.shared_from_this());
+    }
+    build_children(d, q);
+    apply(d, q);
+    for (auto& c : d.children)
+        if (QWidget* cq = widget_of(*c)) apply(*c, cq);
+    if (d.visible) {
+        q->show();
+        q->raise();
+    }
+}
+
+void QtView::update_window(Widget& w) {
+    if (QWidget* q = widget_of(w)) apply(w, q);
+}
+
+void QtView::destroy_window(Dialog& d) {
+    QWidget* q = widget_of(d);
+    if (!q) return;
+    std::function<void(Widget&)> forget = [&](Widget& w) {
+        for (auto& c : w.children) forget(*c);
+        if (QWidget* cq = widget_of(w)) unmap_object(cq);
+        widgets_.erase(&w);
+        if (auto* m = dynamic_cast<MultiLineEdit*>(&w)) {
+            std::string t = m->get_text();
+            m->attach(nullptr);
+            m->set_text(t);  // the text stays readable after the window is gone
+        }
+    };
+    forget(d);
+    q->hide();
+    q->deleteLater();
+}
+
+void QtView::set_focus(Widget& w) {
+    if (QWidget* q = widget_of(w)) q->setFocus(Qt::OtherFocusReason);
+}
+
+std::unique_ptr<MleBackend> QtView::make_mle(MultiLineEdit& m) {
+    QWidget* q = widget_of(m);
+    auto* edit = qobject_cast<QPlainTextEdit*>(q);
+    if (!edit) return nullptr;
+    return std::make_unique<QtMle>(*this, m, edit);
+}
+
+}  // namespace kit::qt

@@ -1,0 +1,79 @@
+// The kit's Qt Widgets view. The main window is a top-level window, each form a modal
+// dialog over it (or over the form it was run from), message boxes modal dialogs.
+// Qt's event handlers only queue events (key presses mapped in qt_keys.cpp, button
+// clicks, clicks into inputs, window closes); next_event runs a local event loop until an
+// event is queued or the time-out passes, so the windows repaint while the model waits and
+// the model's blocks never run inside a Qt event handler.
+// Needs a QApplication; set QT_QPA_PLATFORM=offscreen to run without a display.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <deque>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "kit/view.h"
+
+class QEventLoop;
+class QWidget;
+
+namespace kit::qt {
+
+class FormWindow;
+class BoxWindow;
+
+class QtView : public QObject, public View {
+    Q_OBJECT
+public:
+    QtView();
+    ~QtView() override;
+
+    void open_form(const FormState& f) override;
+    void update_form(const FormState& f) override;
+    void close_form() override;
+    void open_box(const BoxState& b) override;
+    void close_box() override;
+    std::optional<Event> next_event(double timeout) override;
+    double now() override;
+    int text_width(std::string_view text, std::string_view font) override;
+    void show_window(Dialog& d) override;
+    void update_window(Widget& w) override;
+    void destroy_window(Dialog& d) override;
+    void set_focus(Widget& w) override;
+    std::unique_ptr<MleBackend> make_mle(MultiLineEdit& m) override;
+
+    // Queues an event and wakes the waiting loop.
+    void push(Event e);
+    // The innermost form's window (null when none), the open box's window, a generic
+    // window's widget.
+    FormWindow* top_form() const;
+    BoxWindow* top_box() const;
+    QWidget* widget_of(const Widget& w) const;
+    // The kit object a Qt widget stands for (its own or its nearest ancestor's).
+    std::shared_ptr<rt::Object> object_of(QObject* o) const;
+    void map_object(QWidget* w, std::shared_ptr<rt::Object> obj);
+    void unmap_object(QWidget* w);
+    // While set, key presses reach the widgets (an edit control's own handling).
+    bool replaying = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* parent_for_dialog() const;
+    void build_children(Widget& w, QWidget* q);
+    void apply(Widget& w, QWidget* q);
+
+    std::deque<Event> queue_;
+    QEventLoop* loop_ = nullptr;
+    std::vector<QPointer<FormWindow>> forms_;
+    std::vector<QPointer<BoxWindow>> boxes_;
+    std::map<const Widget*, QPointer<QWidget>> widgets_;
+    std::map<QObject*, std::weak_ptr<rt::Object>> objects_;
+    QElapsedTimer clock_;
+};
+
+}  // namespace kit::qt

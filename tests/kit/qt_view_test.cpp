@@ -1,0 +1,202 @@
+// The Qt view under QT_QPA_PLATFORM=offscreen: forms placed on the grid, keys reaching the
+// runner with their codes, message boxes closing by their timer, the edit control's
+// positions over the stored text.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "kit/app_window.h"
+#include "kit/message_box.h"
+#include "kit/qt/qt_form_window.h"
+#include "kit/qt/qt_mle.h"
+#include "kit/qt/qt_view.h"
+#include "kit_fixture.h"
+
+namespace {
+
+class QtKitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rt::release_all();
+        rt::reset_settings();
+        kit::clear_key_bindings();
+        kit::clear_posted_events();
+        view = std::make_unique<kit::qt::QtView>();
+        kit::set_view(view.get());
+        // A test whose keys do not arrive fails instead of waiting for ever.
+        watchdog = new QTimer;
+        watchdog->setInterval(5000);
+        QObject::connect(watchdog, &QTimer::timeout, [this] {
+            ADD_FAILURE() << "the window waited for input too long";
+            kit::Event e;
+            e.code = kit::kEvClose;
+            view->push(e);
+        });
+        watchdog->start();
+    }
+    void TearDown() override {
+        delete watchdog;
+        kit::set_view(nullptr);
+        view.reset();
+    }
+    // Runs f once the form (or box) is on screen and the runner waits.
+    void later(std::function<void()> f, int ms = 20) { QTimer::singleShot(ms, f); }
+
+    std::unique_ptr<kit::qt::QtView> view;
+    QTimer* watchdog = nullptr;
+};
+
+rt::Array options() {
+    rt::Array o = rt::array_of(94);
+    (*o)[2] = 800;
+    (*o)[3] = 1400;
+    (*o)[6] = "10.Verdana";
+    (*o)[7] = "10.Verdana";
+    return o;
+}
+
+}  // namespace
+
+TEST_F(QtKitTest, InputsAndButtonsSitOnTheFormGrid) {
+    rt::PUBLIC("persnrsuch", "     ");
+    rt::Array l = rt::array();
+    rt::AADD(l, kit::DC_GETTEMPLATE(1, 1));
+    kit::DC_GETLISTSET(l, 9, 200);
+    kit::DC_GETLISTSET(l, 10, 40);
+    kittest::text(l, "Kundennummer        ", 8.5, 5);
+    kittest::input(l, "persnrsuch", 8.35, 25, "!!!!!");
+    kittest::exit_button(l, "OK", 0, 6);
+    kittest::exit_button(l, "Abbruch", 25, 5);
+    QRect input, ok, abbruch;
+    QString label;
+    later([&] {
+        auto* f = view->top_form();
+        ASSERT_NE(f, nullptr);
+        input = f->entry_widget(3)->geometry();
+        ok = f->entry_widget(4)->geometry();
+        abbruch = f->entry_widget(5)->geometry();
+        label = static_cast<QLabel*>(f->entry_widget(2))->text();
+        QTest::keyClicks(f->entry_widget(3), "ab1");
+        QTest::mouseClick(f->entry_widget(4), Qt::LeftButton);
+    });
+    EXPECT_TRUE(kit::DC_READGUI({l, "Objekt", options(), {}, {}, {}, {}, false}));
+    EXPECT_EQ(input.topLeft(), QPoint(175, 167));  // column 25 * 7, row 8.35 * 20
+    EXPECT_EQ(ok.topLeft(), QPoint(0, 740));       // row 37
+    EXPECT_EQ(ok.size(), QSize(140, 20));          // 20 columns, 1 row
+    EXPECT_EQ(abbruch.topLeft(), QPoint(175, 740));
+    EXPECT_EQ(label, "Kundennummer        ");
+    EXPECT_EQ(rt::mvar("persnrsuch").text(), "AB1  ");
+}
+
+TEST_F(QtKitTest, TypedKeysReachTheRunnerWithTheirCodes) {
+    rt::PUBLIC("a", " ");
+    rt::PUBLIC("b", " ");
+    std::vector<int> codes;
+    rt::Value handler = rt::block([&](std::span<rt::Value> p) {
+        if (static_cast<int>(p[0].num()) == kit::kEvKeyboard) codes.push_back(static_cast<int>(p[1].num()));
+        return rt::Value(p[1].is_number() && p[1].num() == kit::kKeyPgDn ? 6 : 1);
+    });
+    rt::Array l = rt::array();
+    kittest::input(l, "a", 3, 5);
+    kittest::input(l, "b", 4, 5);
+    later([&] {
+        ASSERT_NE(view->top_form(), nullptr);
+        QWidget* w = view->top_form()->entry_widget(1);
+        QTest::keyClick(w, Qt::Key_N);
+        QTest::keyClick(w, Qt::Key_Tab);
+        QTest::keyClick(w, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(w, Qt::Key_Return);
+        QTest::keyClick(w, Qt::Key_Up);
+        QTest::keyClick(w, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_F1);
+        QTest::keyClick(w, Qt::Key_Escape);
+        QTest::keyClick(w, Qt::Key_PageDown);
+    });
+    // Esc is handed to the handler first, which leaves it to the runner: cancelled.
+    EXPECT_FALSE(kit::DC_READGUI({l, "T", options(), {}, handler}));
+    std::vector<int> expected{'n', 9, 131081, 13, 65574, 3, 65648, 27};
+    EXPECT_EQ(codes, expected);
+    EXPECT_EQ(rt::mvar("a").text(), "n");
+}
+
+TEST_F(QtKitTest, MessageBoxClosesByItsTimer) {
+    QStringList shown;
+    later([&] {
+        if (auto* b = view->top_box())
+            for (QLabel* l : b->lines) shown << l->text();
+    });
+    rt::Array lines = rt::array({"S0311     ", "Keine gültige Auswahl      "_cp, "x\xff"});
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(kit::DC_MSGBOX({{}, {}, lines, {}, {}, 0.3, false, {}, {}, {}, {}, {}, "10.Arial"}));
+    EXPECT_GE(t.elapsed(), 290);
+    EXPECT_LT(t.elapsed(), 3000);
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[1], QString::fromUtf8("Keine gültige Auswahl      "));
+    EXPECT_EQ(shown[2], QString::fromUtf8("x\u00a0"));  // the hard blank
+    EXPECT_EQ(view->top_box(), nullptr);
+}
+
+TEST_F(QtKitTest, EditControlMapsPositionsOverCrLf) {
+    auto dlg = std::make_shared<kit::Dialog>();
+    dlg->title = "Detailinformation";
+    dlg->width = 400;
+    dlg->height = 300;
+    auto mle = dlg->add(std::make_shared<kit::MultiLineEdit>());
+    mle->width = 300;
+    mle->height = 200;
+    mle->set_text("Kessel\r\nBrenner");
+    dlg->show();
+    auto* edit = qobject_cast<QPlainTextEdit*>(view->widget_of(*mle));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->toPlainText(), "Kessel\nBrenner");
+    mle->set_cursor_pos(9);  // before "B"
+    EXPECT_EQ(edit->textCursor().position(), 7);
+    EXPECT_EQ(mle->line_of(mle->cursor_pos()), 2);
+    // A key typed into the widget goes through the queue and back to the widget.
+    QTest::keyClick(edit, Qt::Key_X);
+    kit::Event e = kit::AppEvent(1);
+    EXPECT_EQ(e.code, kit::kEvKeyboard);
+    EXPECT_EQ(e.target, mle);
+    kit::handle_event(e);
+    EXPECT_EQ(mle->get_text(), "Kessel\r\nxBrenner");
+    EXPECT_EQ(mle->cursor_pos(), 10);
+    mle->set_mark(1, 9);
+    mle->delete_mark();
+    EXPECT_EQ(edit->toPlainText(), "xBrenner");
+    dlg->destroy();
+    EXPECT_EQ(mle->get_text(), "xBrenner");
+}
+
+TEST_F(QtKitTest, MainWindowKeepsEveryBlankOfItsTitle) {
+    std::string title = std::string(63, ' ') + "QOR Anlagenerfassung" + std::string(40, ' ') + "Version 8.0.001" +
+                        std::string(7, ' ') + "25.01.22" + std::string(4, ' ');
+    auto main = std::make_shared<kit::Dialog>();
+    main->width = 1400;
+    main->height = 800;
+    main->title = title;
+    main->font = "10.Verdeana";
+    kit::SETAPPWINDOW(main);
+    main->show();
+    kit::CENTERCONTROL(*main);
+    QWidget* w = view->widget_of(*main);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle().size(), 157);
+    EXPECT_EQ(w->size(), QSize(1400, 800));
+    main->destroy();
+    kit::SETAPPWINDOW(nullptr);
+}
+
+int main(int argc, char** argv) {
+    // CTest sets the platform; test discovery at build time runs without it.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
