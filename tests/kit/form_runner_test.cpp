@@ -84,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"digits only", rt::Value("    "), "9999", "2a0x21", rt::Value("2021")},
         PictureCase{"number with decimal point", rt::Value(12.5), "99.9", "16.5", rt::Value(16.5)},
         PictureCase{"two-digit number", rt::Value(5.0), "99", "42", rt::Value(42.0)},
+        PictureCase{"a number typed afresh", rt::Value(12.0), "99", "3", rt::Value(3.0)},
         PictureCase{"date before the epoch", rt::Value(rt::make_date(2020, 1, 1)), "@D", "010149",
                     rt::Value(rt::make_date(2049, 1, 1))},
         PictureCase{"date from the epoch on", rt::Value(rt::make_date(2020, 1, 1)), "@D", "010150",

@@ -68,9 +68,19 @@ inline void exit_button(const rt::Array& l, const std::string& caption, double c
     });
 }
 
-// The form loop READGUI of the system: runs the form, then empties the list in place.
+// The form loop READGUI of the system: runs the form with the 30 arguments the form loops
+// pass, then empties the list in place.
 inline bool readgui(const rt::Array& l, const std::string& title, rt::Value handler = {}) {
-    bool r = kit::DC_READGUI({l, title, rt::Value(), rt::Value(), handler, rt::Value(), rt::Value(), true});
+    rt::Array options = rt::array_of(94);
+    (*options)[2] = 800;
+    (*options)[3] = 1400;
+    (*options)[6] = "10.Verdeana";
+    (*options)[7] = "10.Arial";
+    (*options)[22] = true;
+    (*options)[58] = rt::array({rt::array({1, 15}), rt::array({-1, 15})});
+    bool r = kit::DC_READGUI({l, title, options, nullptr, handler, nullptr, nullptr, true, nullptr, false,
+                              nullptr, false, nullptr, true, false, nullptr, nullptr, nullptr, nullptr, nullptr,
+                              false, true, false, nullptr, false, nullptr, false, nullptr, nullptr, false});
     rt::ASIZE(l, 0);
     return r;
 }

@@ -1,6 +1,8 @@
 // Message boxes: lines, the wait after which they close, a box from a validation.
 #include "kit/message_box.h"
+#include "kit/error_box.h"
 #include "kit/lang_texts.h"
+#include "runtime/error.h"
 #include "kit_fixture.h"
 
 using namespace kittest;
@@ -86,4 +88,34 @@ TEST(LangTexts, GermanTextsByNumber) {
     EXPECT_EQ(kit::DC_LANGMSG(1004), "&Hilfe");
     EXPECT_EQ(kit::DC_LANGMSG(4017), "Zeilen");
     EXPECT_EQ(kit::DC_LANGMSG(4018), "Spalten");
+}
+
+TEST_F(KitTest, ErrorBoxOffersRetryOnlyWhenPossible) {
+    rt::Error e("Datei kann nicht geöffnet werden"_cp, "DBUSEAREA", "C:\\QOR\\EXKDOBJEKT.DBF", 13, true);
+    v.script().box().keys("w");
+    v.script().box().key(kit::kKeyEsc);
+    v.script().box().key(kit::kKeyEnter);
+    EXPECT_EQ(kit::error_box(e, true), os::ErrorChoice::Retry);
+    EXPECT_EQ(kit::error_box(e, true), os::ErrorChoice::Cancel);
+    EXPECT_EQ(kit::error_box(e, false), os::ErrorChoice::Cancel);
+    ASSERT_EQ(v.boxes().size(), 3u);
+    EXPECT_EQ(v.boxes()[0].buttons, (std::vector<std::string>{"&Wiederholen", "&Abbrechen"}));
+    EXPECT_EQ(v.boxes()[2].buttons, (std::vector<std::string>{"&Abbrechen"}));
+    EXPECT_EQ(v.boxes()[0].lines[2], "Datei: C:\\QOR\\EXKDOBJEKT.DBF");
+}
+
+TEST_F(KitTest, ExtraBlockRunsOnceWhenTheDialogIsShown) {
+    int runs = 0;
+    std::size_t forms_open = 0;
+    rt::Array l = rt::array();
+    text(l, "x", 1, 1);
+    rt::Value extra = rt::block([&](std::span<rt::Value>) {
+        ++runs;
+        forms_open = v.forms().size();
+        return rt::Value();
+    });
+    v.script().form().key(kit::kKeyTab).key(kit::kKeyEnter);
+    EXPECT_TRUE(kit::DC_READGUI({l, "T", {}, {}, {}, {}, {}, false, {}, false, {}, false, extra}));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(forms_open, 1u);
 }

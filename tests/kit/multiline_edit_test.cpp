@@ -69,8 +69,17 @@ TEST_F(KitTest, DialogLoopPollsTheQueue) {
         kit::PostAppEvent(kit::kEvClose, {}, {}, weak.lock());
         return rt::Value();
     });
+    dlg->resize = rt::block([&](std::span<rt::Value> a) {
+        mle->set_size(static_cast<int>((*a[1].array())[0].num()) - 20, 100);
+        return rt::Value();
+    });
     dlg->show();
-    v.script().dialog().post(kit::key_event('H', mle)).post(kit::key_event('i', mle)).click("&Speichern");
+    kit::SETAPPFOCUS(mle);
+    kit::Event grow;
+    grow.code = kit::kEvResize;
+    grow.mp2 = rt::array({500, 300});
+    grow.target = dlg;
+    v.script().dialog().post(grow).keys("H").post(kit::key_event('i', mle)).click("&Speichern");
     int events = 0;
     for (;;) {
         kit::Event e = kit::AppEvent(0.01);
@@ -81,7 +90,8 @@ TEST_F(KitTest, DialogLoopPollsTheQueue) {
     }
     dlg->destroy();
     EXPECT_EQ(mle->get_text(), "Hi");
-    EXPECT_EQ(events, 4);
+    EXPECT_EQ(events, 5);
+    EXPECT_EQ(mle->width, 480);
     EXPECT_EQ(v.windows().back(), "Detailinformation");
 }
 

@@ -14,6 +14,7 @@
 #include "kit/app_window.h"
 #include "kit/message_box.h"
 #include "kit/qt/qt_form_window.h"
+#include "kit/qt/qt_look.h"
 #include "kit/qt/qt_mle.h"
 #include "kit/qt/qt_view.h"
 #include "kit_fixture.h"
@@ -191,6 +192,52 @@ TEST_F(QtKitTest, MainWindowKeepsEveryBlankOfItsTitle) {
     EXPECT_EQ(w->size(), QSize(1400, 800));
     main->destroy();
     kit::SETAPPWINDOW(nullptr);
+}
+
+// The text-line length check: a box from a validation. When the box has closed by its
+// timer and the input has its focus again, the validation does not run a second time.
+TEST_F(QtKitTest, BoxFromAValidationDoesNotRunItAgain) {
+    rt::PUBLIC("kdartlaenge", 0.0);
+    int calls = 0;
+    rt::Value valid = rt::block([&](std::span<rt::Value>) {
+        ++calls;
+        double n = rt::mvar("kdartlaenge").num();
+        if (n >= 40 || n == 0) return rt::Value(true);
+        kit::DC_MSGBOX({{}, {}, rt::array({"Keine gültige Auswahl      "_cp}), {}, {}, 0.1, false});
+        return rt::Value(false);
+    });
+    rt::Array l = rt::array();
+    kittest::input(l, "kdartlaenge", 17.35, 30, "99", valid);
+    kittest::exit_button(l, "OK", 0, 6);
+    int calls_after_box = -1;
+    later([&] {
+        QWidget* in = view->top_form()->entry_widget(1);
+        QTest::keyClicks(in, "12");
+        QTest::keyClick(in, Qt::Key_Return);
+    });
+    later([&] {
+        calls_after_box = calls;
+        QWidget* in = view->top_form()->entry_widget(1);
+        QTest::keyClicks(in, "45");
+        QTest::keyClick(in, Qt::Key_Return);  // to "OK"
+        QTest::keyClick(in, Qt::Key_Return);  // presses it
+    }, 600);
+    EXPECT_TRUE(kit::DC_READGUI({l, "T", options()}));
+    EXPECT_EQ(calls_after_box, 1);
+    EXPECT_EQ(calls, 2);
+    EXPECT_DOUBLE_EQ(rt::mvar("kdartlaenge").num(), 45);
+}
+
+TEST(QtLook, CompoundFontNames) {
+    QFont f = kit::qt::font_of("10.Verdeana");  // a face no machine has: the default face
+    EXPECT_EQ(f.pointSize(), 10);
+    EXPECT_TRUE(QFontInfo(f).family().size() > 0);
+    QFont b = kit::qt::font_of("12.Arial Bold");
+    EXPECT_EQ(b.pointSize(), 12);
+    EXPECT_TRUE(b.bold());
+    EXPECT_TRUE(kit::qt::font_of("10.Courier.Bold").bold());
+    EXPECT_EQ(kit::qt::colour_of(15), QColor(192, 192, 192));
+    EXPECT_EQ(kit::qt::qstr("\x84\xff"), QString::fromUtf8("ä\u00a0"));
 }
 
 int main(int argc, char** argv) {

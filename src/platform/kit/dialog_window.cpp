@@ -15,6 +15,11 @@ void Widget::changed() {
     if (d && d->created && has_view()) view().update_window(*this);
 }
 
+Dialog::~Dialog() {
+    // A window the program drops without destroying it leaves the screen too.
+    if (created && has_view()) view().destroy_window(*this);
+}
+
 void Dialog::create() { created = true; }
 
 void Dialog::show() {
@@ -59,6 +64,12 @@ void Dialog::set_pos(int px, int py) {
 
 void Dialog::handle_event(const Event& e) {
     if (e.code == kEvClose) close_requested = true;
+    if (e.code == kEvResize && e.mp2.is_array() && e.mp2.array()->size() == 2) {
+        rt::Value old = rt::array({width, height});
+        width = static_cast<int>((*e.mp2.array())[0].num());
+        height = static_cast<int>((*e.mp2.array())[1].num());
+        if (resize.is_block()) rt::EVAL(resize, {old, e.mp2});
+    }
 }
 
 void PushButton::handle_event(const Event& e) {

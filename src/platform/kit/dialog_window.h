@@ -44,6 +44,7 @@ public:
 class Dialog : public Widget {
 public:
     std::string class_name() const override { return "XbpDialog"; }
+    ~Dialog() override;
 
     std::string title;  // shown with every blank kept
     int border = 1, icon = 0, background = -255;  // background: a colour number, -255 none
@@ -63,6 +64,9 @@ public:
     void handle_event(const Event& e) override;
     // Set when a close event reached the dialog.
     bool close_requested = false;
+    // Resize notification: block(old size, new size), sizes as {width, height}; run when a
+    // resize event is handed to the dialog, after width and height took the new size.
+    rt::Value resize;
 };
 
 // A push button; its action runs when an activate event is handed to it.

@@ -131,6 +131,12 @@ void EditBuffer::skip_fixed(int dir) {
 
 bool EditBuffer::type(unsigned char c) {
     if (width() == 0 || !editable(cursor_) || !accepts(cursor_, c)) return false;
+    if (type_ == 'N' && !changed_) {
+        // The first key typed into a number replaces it (the shown value is not edited).
+        for (int i = 0; i < width(); ++i)
+            if (editable(i)) buf_[i] = ' ';
+        home();
+    }
     std::string ch(1, static_cast<char>(c));
     if (mask_[cursor_] == '!' || mask_[cursor_] == 'L') ch = rt::UPPER(ch);
     buf_[cursor_] = ch[0];

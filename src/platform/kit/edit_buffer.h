@@ -7,7 +7,8 @@
 //   digit, "X" any; "." in a number is its fixed decimal point; "@D" a date in the SET DATE
 //   format; "@!" upper-cases every position. Other template characters stand fixed.
 // - Typing overwrites the character under the cursor and moves on; the cursor stops on the
-//   last position (it does not move to the next input by itself).
+//   last position (it does not move to the next input by itself). The first key typed into a
+//   number starts it afresh, so "3" typed over " 1" gives 3, not 31.
 // - The value written back is the whole buffer: a text keeps its width, padded, never trimmed.
 #pragma once
 

@@ -14,6 +14,7 @@ inline constexpr int kEvClose = 1048632;     // a window is to close
 inline constexpr int kEvActivate = 1048592;  // a push button was pressed (target: the button)
 inline constexpr int kEvFocus = 1048600;     // the user put the focus on the target (a click)
 inline constexpr int kEvSkip = 1048598;      // a notification a dialog loop may skip
+inline constexpr int kEvResize = 1048624;    // a window was resized; mp2 is {width, height}
 
 struct Event {
     int code = 0;

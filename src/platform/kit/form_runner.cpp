@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "event_queue.h"
+#include "gui_settings.h"
 #include "key_bindings.h"
 #include "keys.h"
 #include "runtime/error.h"
@@ -278,6 +279,7 @@ FormState FormRunner::state() {
     f.depth = depth_;
     f.title = title_;
     f.fit = fit_;
+    colour_setting_numbers(DC_SETCOLOR({}), f.default_fg, f.default_bg);
     if (options_.is_array()) {
         const auto& o = *options_.array();
         auto at = [&](std::size_t n) { return n <= o.size() ? o[n - 1] : rt::Value(); };

@@ -2,7 +2,8 @@
 // INKEY codes that SETKEY and LASTKEY use.
 // Event key codes: printable characters are their code page 850 byte; Ctrl with a letter
 // is the letter's control code (Ctrl+C = 3); other keys are 65536 plus the virtual-key
-// number of the window platform; Shift adds 0x20000 to such a key, Alt 0x40000, Ctrl 0x80000.
+// number of the window platform; Shift adds 0x20000 to such a key, Alt 0x40000, Ctrl 0x80000;
+// Alt with a letter is 0x40000 + 65536 + the capital letter (Alt+A = 327745).
 #pragma once
 
 namespace kit {

@@ -43,6 +43,7 @@ struct FormState {
     bool fit = true;                 // size the window to its entries
     std::string text_font, field_font;
     std::optional<int> bg;           // form background colour option
+    int default_fg = -1, default_bg = -2;  // the kit's default colour setting (DC_SETCOLOR)
     std::vector<ShownEntry> entries;
     int focus = -1;  // index into entries
 };
@@ -95,6 +96,10 @@ public:
         return nullptr;
     }
 };
+
+// W(text, font): the width in pixels of a text in a compound font, as the view measures it
+// (an estimate of 0.7 times the point size a character without a view).
+int text_width(std::string_view text, std::string_view font);
 
 // The view the kit works with (installed at start by the program or a test).
 void set_view(View* v);

@@ -34,6 +34,16 @@ void set_colours(QWidget* w, const ShownEntry& e) {
 }
 }  // namespace
 
+void show_cursor(QLineEdit* le) {
+    // Overwrite typing: the character under the cursor is marked like a block cursor.
+    int p = le->property("kitCursor").toInt();
+    if (p < 0) return;
+    if (p < le->text().size())
+        le->setSelection(p, 1);
+    else
+        le->setCursorPosition(p);
+}
+
 FormWindow::FormWindow(QtView& v, QWidget* parent) : QDialog(parent), v_(v) {
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -43,6 +53,13 @@ void FormWindow::build(const FormState& f) {
     QFont text_font = font_of(f.text_font, font());
     setFont(text_font);
     setWindowTitle(qstr(f.title));
+    {
+        QPalette p = palette();
+        if (auto c = colour_of(f.default_fg)) p.setColor(QPalette::WindowText, *c);
+        if (auto c = colour_of(f.default_bg)) p.setColor(QPalette::Window, *c);
+        setPalette(p);
+        setAutoFillBackground(true);
+    }
     if (f.bg)
         if (auto c = colour_of(*f.bg)) {
             QPalette p = palette();
@@ -85,7 +102,8 @@ void FormWindow::build(const FormState& f) {
             default: {
                 auto* l = new QLabel(this);
                 l->setTextFormat(Qt::PlainText);
-                l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+                // Top-aligned: a text with a size of its own starts on its row.
+                l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
                 w = l;
                 break;
             }
@@ -93,6 +111,13 @@ void FormWindow::build(const FormState& f) {
         if (e.kind != EntryKind::Input) w->setFont(font_of(e.font, text_font));
         set_colours(w, e);
         QRect r = entry_rect(f, e);
+        if (e.kind == EntryKind::Input) {
+            // Room for every character of the fixed-width value in the input's font.
+            QFontMetrics fm(w->font());
+            int chars = std::max<int>(1, static_cast<int>(e.text.size()));
+            r.setWidth(std::max(r.width(), fm.horizontalAdvance(QString(chars, QChar('W'))) * 3 / 4 + 12));
+            r.setHeight(std::max(r.height(), fm.height() + 4));
+        }
         if (e.kind == EntryKind::Text) {
             // A text takes the room its caption needs unless it has a size of its own.
             QFontMetrics fm(w->font());
@@ -123,9 +148,12 @@ void FormWindow::render(const FormState& f) {
         bool focused = static_cast<int>(i) == f.focus;
         if (auto* le = qobject_cast<QLineEdit*>(w)) {
             le->setText(qstr(e.text));
+            le->setProperty("kitCursor", focused ? e.cursor : -1);
             if (focused) {
                 le->setFocus(Qt::OtherFocusReason);
-                le->setCursorPosition(e.cursor);
+                show_cursor(le);
+            } else {
+                le->deselect();
             }
         } else if (auto* b = qobject_cast<QPushButton*>(w)) {
             b->setText(qstr(e.text));

@@ -8,8 +8,12 @@
 #include "kit/view.h"
 
 class QLabel;
+class QLineEdit;
 
 namespace kit::qt {
+
+// Shows the runner's cursor in an input (kept in its "kitCursor" property).
+void show_cursor(QLineEdit* le);
 
 class QtView;
 

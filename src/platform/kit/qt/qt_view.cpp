@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <cmath>
@@ -25,6 +26,8 @@ namespace kit::qt {
 QtView::QtView() {
     clock_.start();
     qApp->installEventFilter(this);
+    // Windows close only when the model says so.
+    QApplication::setQuitOnLastWindowClosed(false);
     if (QScreen* s = QGuiApplication::primaryScreen()) set_desktop_size(s->size().width(), s->size().height());
 }
 
@@ -150,6 +153,11 @@ bool QtView::eventFilter(QObject* watched, QEvent* event) {
             }
             return true;  // keys reach the model only
         }
+        case QEvent::FocusIn:
+            // Qt marks a whole input when its window gets active; show the runner's cursor.
+            if (auto* le = qobject_cast<QLineEdit*>(watched))
+                QTimer::singleShot(0, le, [le] { show_cursor(le); });
+            return false;
         case QEvent::KeyRelease:
         case QEvent::ShortcutOverride:
             return !replaying;
@@ -164,6 +172,22 @@ bool QtView::eventFilter(QObject* watched, QEvent* event) {
                     return true;
                 }
             }
+            return false;
+        }
+        case QEvent::Resize: {
+            // A generic window the user resized: the model learns it through its queue.
+            auto* w = static_cast<QWidget*>(watched);
+            if (!w->isWindow() || qobject_cast<FormWindow*>(w) || qobject_cast<BoxWindow*>(w)) return false;
+            auto obj = object_of(w);
+            auto* d = dynamic_cast<Dialog*>(obj.get());
+            if (!d) return false;
+            QSize sz = static_cast<QResizeEvent*>(event)->size();
+            if (sz.width() == d->width && sz.height() == d->height) return false;
+            Event e;
+            e.code = kEvResize;
+            e.mp2 = rt::array({sz.width(), sz.height()});
+            e.target = obj;
+            push(std::move(e));
             return false;
         }
         case QEvent::Close: {
@@ -266,7 +290,13 @@ void QtView::show_window(Dialog& d) {
 }
 
 void QtView::update_window(Widget& w) {
-    if (QWidget* q = widget_of(w)) apply(w, q);
+    if (QWidget* q = widget_of(w)) {
+        apply(w, q);
+        return;
+    }
+    // A control added to a dialog that is on screen already.
+    Dialog* d = w.dialog();
+    if (QWidget* dq = d ? widget_of(*d) : nullptr) build_children(*d, dq);
 }
 
 void QtView::destroy_window(Dialog& d) {

@@ -182,7 +182,12 @@ ScriptedView::Open& ScriptedView::top() {
 Event ScriptedView::resolve(const Step& s, const Open& o) const {
     Event e;
     switch (s.kind) {
-        case Step::Key: return key_event(s.key);
+        case Step::Key: {
+            // In a dialog of its own the key goes to the window that has the focus there.
+            std::shared_ptr<Widget> f = focus_widget();
+            if (o.kind == WindowKind::Dialog && f && f->dialog() == o.dialog) return key_event(s.key, f);
+            return key_event(s.key);
+        }
         case Step::Close: e.code = kEvClose; return e;
         case Step::Post: return s.event;
         default: break;

@@ -1,0 +1,36 @@
+// The dialog kit in one include: what the system's procedures call.
+//
+//   entry.h          DC_GETTEMPLATE, DC_GETLISTSET, DC_GETIDDEFAULT, setting numbers
+//   data_link.h      DC_GETANCHORCB (field or variable, fixed when made; "O" object anchor)
+//   form_runner.h    DC_READGUI (30 arguments), DC_READGUIEVENT, DC_GETREFRESH
+//   message_box.h    DC_MSGBOX (21 arguments), show_box
+//   key_bindings.h   SETKEY, SETAPPEVENT, DC_SETKEYACTIVE, LASTKEY, INKEY
+//   keys.h, event.h  key and event codes
+//   lang_texts.h     DC_LANGSET, DC_LANGMSG
+//   gui_settings.h   DC_GUI, DC_SETCOLOR, DC_ICONDEFAULT, DC_GETBITMAP
+//   app_window.h     SETAPPWINDOW, SETAPPFOCUS, DC_SETAPPFOCUS, CENTERCONTROL, AppDesktop
+//   dialog_window.h  Dialog (main window, dialogs with their own loop), PushButton, Static
+//   multiline_edit.h MultiLineEdit (positions over the stored text, CR LF counting)
+//   event_queue.h    AppEvent, PostAppEvent, handle_event
+//   calendar.h       DC_CALENDAR
+//   error_box.h      the error box of the standard error handler
+//   view.h           the view interface, text_width (W), set_view
+// Views: kit/scripted/scripted_view.h (tests, demos), kit/qt/qt_view.h (the windows).
+#pragma once
+
+#include "app_window.h"
+#include "calendar.h"
+#include "data_link.h"
+#include "dialog_window.h"
+#include "entry.h"
+#include "error_box.h"
+#include "event.h"
+#include "event_queue.h"
+#include "form_runner.h"
+#include "gui_settings.h"
+#include "key_bindings.h"
+#include "keys.h"
+#include "lang_texts.h"
+#include "message_box.h"
+#include "multiline_edit.h"
+#include "view.h"
