@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <cstring>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "runtime/error.h"
 #include "table.h"
@@ -36,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         out << memo;
     }
     try {
-        db::Table t(file, false, true);
+        db::Table t(file, false, false);
         for (t.go_top(); !t.eof(); t.skip(1))
             for (int i = 1; i <= static_cast<int>(t.fields().size()); ++i) t.get(i);
         t.go_bottom();
@@ -44,5 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const rt::Error&) {
     } catch (const db::OpenRefused&) {
     }
+    // reading never changes the file
+    std::ifstream in(file, std::ios::binary);
+    std::string now((std::istreambuf_iterator<char>(in)), {});
+    if (now.size() != size || (size && std::memcmp(now.data(), data, size) != 0)) std::abort();
     return 0;
 }

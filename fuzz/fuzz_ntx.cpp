@@ -20,5 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!all.empty()) ix.seek(all.front().key);
     } catch (const rt::Error&) {
     }
+    // changes on the same (possibly damaged) tree: the key writes of a table
+    try {
+        db::NtxIndex ix;
+        ix.open_image(std::string(reinterpret_cast<const char*>(data), size), "fuzz.ntx", fields, true);
+        auto all = ix.all();
+        for (std::size_t i = 0; i < all.size() && i < 300; i += 2) ix.remove(all[i]);
+        for (uint32_t i = 0; i < 200; ++i) ix.insert({std::to_string(10000 + i * 7 % 97), i + 1});
+        ix.all();
+    } catch (const rt::Error&) {
+    }
     return 0;
 }

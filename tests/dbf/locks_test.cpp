@@ -214,3 +214,56 @@ TEST_F(Locks, SharedIndexChangesReachAnotherProgramsCachedPages) {
     EXPECT_TRUE(DBSEEK("NEU"));
     EXPECT_EQ(RECNO(), 4);
 }
+
+TEST_F(Locks, ExportFailsWhileAnotherProgramHasTheTargetOpen) {
+    DBCREATE("C:\\x", {{"ALT", 'C', 3, 0}});
+    std::string before = bytes("x.dbf");
+    OtherProgram other([] {
+        DBSELECTAREA(200);
+        DBUSEAREA(false, "", "C:\\x", "ANDERS", true);
+        if (NETERR()) throw 1;
+    });
+    DBUSEAREA(false, "", "C:\\t");
+    try {
+        _DbExport("C:\\x");
+        ADD_FAILURE() << "exported";
+    } catch (const rt::Error& e) {
+        EXPECT_TRUE(e.can_retry());
+    }
+    EXPECT_EQ(bytes("x.dbf"), before);
+    other.release();
+    _DbExport("C:\\x");
+    DBUSEAREA(true, "", "C:\\x");
+    EXPECT_EQ(RECCOUNT(), 3);
+}
+
+TEST_F(Locks, MissingFileOrFolderIsARetryableError) {
+    for (const char* name : {"C:\\fehlt", "C:\\kein\\ordner\\t"}) {
+        try {
+            DBUSEAREA(false, "", name);
+            ADD_FAILURE() << name;
+        } catch (const rt::Error& e) {
+            EXPECT_TRUE(e.can_retry()) << name;
+            EXPECT_FALSE(NETERR()) << name;
+        }
+    }
+}
+
+TEST_F(Locks, SharedRecordWriteKeepsAnotherProgramsAppends) {
+    open_shared(false);
+    DBGOTO(1);
+    ASSERT_TRUE(RLOCK());
+    {
+        OtherProgram other([] {
+            open_shared();
+            DBAPPEND();
+            if (NETERR()) throw 1;
+            fput("OBNR", "NEU");
+            DBCOMMIT();
+        });
+    }
+    fput("OBNR", "GEAENDERT");
+    DBCOMMIT();
+    EXPECT_EQ(le32(bytes("t.dbf"), 4), 4u);
+    EXPECT_EQ(RECCOUNT(), 4);
+}

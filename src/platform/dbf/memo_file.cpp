@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "file_locks.h"
 #include "runtime/cp850.h"
 #include "table_errors.h"
 
@@ -69,19 +70,21 @@ std::string MemoFile::read_image(std::string_view file, uint32_t block, const st
 
 std::string MemoFile::read(uint32_t block) {
     if (block == 0) return {};
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) io_error("MEMOREAD", path_, errno);
     long long off = static_cast<long long>(block) * kMemoBlock;
-    if (off >= st.st_size) damaged(path_, "Memoblock " + std::to_string(block) + " liegt hinter dem Dateiende"_cp);
     std::string out;
     char buf[8 * kMemoBlock];
-    while (off < st.st_size && out.size() < kMaxMemo) {
+    bool first = true;
+    while (out.size() < kMaxMemo) {
         ssize_t r = ::pread(fd_, buf, sizeof buf, off);
         if (r < 0) {
             if (errno == EINTR) continue;
             io_error("MEMOREAD", path_, errno);
         }
-        if (r == 0) break;
+        if (r == 0) {
+            if (first) damaged(path_, "Memoblock " + std::to_string(block) + " liegt hinter dem Dateiende"_cp);
+            break;
+        }
+        first = false;
         const void* end = std::memchr(buf, 0x1A, std::size_t(r));
         if (end) {
             out.append(buf, static_cast<const char*>(end) - buf);
@@ -119,6 +122,14 @@ uint32_t MemoFile::write(uint32_t old_block, std::string_view text) {
         if (data.size() <= old_blocks * kMemoBlock) block = old_block;
     }
     bool fresh = block == 0;
+    // programs sharing the table take new blocks one at a time
+    struct Serial {
+        int fd;
+        ~Serial() {
+            if (fd >= 0) unlock_range(fd, kLockBase, 1);
+        }
+    } serial{fresh && shared_ ? fd_ : -1};
+    if (serial.fd >= 0) lock_range_wait(fd_, kLockBase, 1, true);
     if (fresh) block = next_free();
     long long off = static_cast<long long>(block) * kMemoBlock;
     std::size_t nblocks = (data.size() + kMemoBlock - 1) / kMemoBlock;

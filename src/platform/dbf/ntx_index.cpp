@@ -235,12 +235,13 @@ void NtxIndex::open(const std::filesystem::path& path, const std::vector<Field>&
     }
 }
 
-void NtxIndex::open_image(std::string image, const std::filesystem::path& name, const std::vector<Field>& fields) {
+void NtxIndex::open_image(std::string image, const std::filesystem::path& name, const std::vector<Field>& fields,
+                          bool writable) {
     close();
     path_ = name;
     image_ = std::move(image);
     from_image_ = true;
-    readonly_ = true;
+    readonly_ = !writable;
     read_header(true);
     expr_ = std::make_unique<KeyExpression>(expr_text_, fields, path_);
     if (expr_->width() != key_size_) damaged(path_, "Schlüssellänge passt nicht zum Indexausdruck"_cp);

@@ -66,8 +66,9 @@ public:
     // Every entry in order (checks; also the fuzzer's walk of a whole file).
     std::vector<KeyEntry> all();
 
-    // Opens an index from a file image without locks (fuzzer).
-    void open_image(std::string image, const std::filesystem::path& name, const std::vector<Field>& fields);
+    // Opens an index from a file image without locks (fuzzer); changes stay in memory.
+    void open_image(std::string image, const std::filesystem::path& name, const std::vector<Field>& fields,
+                    bool writable = false);
 
 private:
     struct Item {

@@ -70,15 +70,16 @@ void create_table(const fs::path& dbf, const std::vector<Field>& fields) {
     if (claim2 >= 0) ::close(claim2);
 }
 
-Table::Table(const fs::path& dbf, bool shared, bool readonly) : shared_(shared), readonly_(readonly) {
+Table::Table(const fs::path& dbf, bool shared, bool readonly) : shared_(shared || readonly), readonly_(readonly) {
+    // a read-only open shares the table, as other programs' engines do
     dbf_.open(dbf, readonly);
-    if (!share_lock(dbf_.fd(), !shared)) throw OpenRefused{};
-    dbf_.set_write_through(shared);
+    if (!share_lock(dbf_.fd(), !shared_)) throw OpenRefused{};
+    dbf_.set_write_through(shared_);
     if (dbf_.has_memo()) {
         fs::path dbt = memo_path_for(dbf);
         memo_.open(dbt, readonly);
-        if (!share_lock(memo_.fd(), !shared)) throw OpenRefused{};
-        memo_.set_shared(shared);
+        if (!share_lock(memo_.fd(), !shared_)) throw OpenRefused{};
+        memo_.set_shared(shared_);
     }
     for (std::size_t i = 0; i < dbf_.fields().size(); ++i) field_index_.emplace(dbf_.fields()[i].name, int(i) + 1);
     blank_.assign(std::size_t(dbf_.record_len()), ' ');
