@@ -1,0 +1,110 @@
+// The memo editor in the Qt view under QT_QPA_PLATFORM=offscreen: a real dialog with a
+// real edit control; what the user types comes back as code page 850 with CR LF line ends.
+#include <QApplication>
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "forms/memo/memo_edit.h"
+#include "kit/event_queue.h"
+#include "kit/qt/qt_view.h"
+#include "runtime/settings.h"
+#include "runtime/variables.h"
+
+namespace {
+
+class QtMemoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rt::release_all();
+        rt::reset_settings();
+        kit::clear_posted_events();
+        view = std::make_unique<kit::qt::QtView>();
+        kit::set_view(view.get());
+    }
+    void TearDown() override {
+        kit::set_view(nullptr);
+        view.reset();
+    }
+    // Runs f once the editor is on screen and its loop waits.
+    void later(std::function<void()> f, int ms = 30) { QTimer::singleShot(ms, f); }
+
+    std::unique_ptr<kit::qt::QtView> view;
+};
+
+QDialog* editor_window(const QString& title) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->windowTitle() == title) return d;
+    return nullptr;
+}
+
+QPushButton* button(QWidget* w, const QString& caption) {
+    for (auto* b : w->findChildren<QPushButton*>())
+        if (b->text() == caption) return b;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(QtMemoTest, TypeAndSave) {
+    QString shown;
+    QRect save;
+    int dialog_h = 0;
+    later([&] {
+        QDialog* d = editor_window("Details");
+        ASSERT_NE(d, nullptr);
+        auto* edit = d->findChild<QPlainTextEdit*>();
+        ASSERT_NE(edit, nullptr);
+        shown = edit->toPlainText();
+        QPushButton* b = button(d, "&Speichern");
+        ASSERT_NE(b, nullptr);
+        save = b->geometry();
+        dialog_h = d->height();
+        // "Öl " and Enter at the start, then Ctrl+A (word left: position 2, not select all)
+        // and "x" there.
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_Odiaeresis, QString::fromUtf8("Ö"), Qt::NoModifier);
+        QTest::keyClicks(edit, "l ");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, "x");
+        QTest::mouseClick(b, Qt::LeftButton);
+    });
+    std::vector<rt::Value> args = {"Kessel\r\nBrenner", 10, 3, 36, 80, true, false, 80, 75, 0, 0, 0, 0, "Details"};
+    std::string r = forms::DC_GUIMEMOEDIT(std::span<rt::Value>(args));
+    EXPECT_EQ(shown, "Kessel\nBrenner");
+    EXPECT_EQ(r, "Öxl \r\nKessel\r\nBrenner"_cp);
+    EXPECT_FALSE(rt::is_var("memoabbruch"));
+    // The button row sits 10 pixels above the bottom edge.
+    EXPECT_EQ(save.x(), 10);
+    EXPECT_EQ(save.y(), dialog_h - 10 - 20);
+    EXPECT_EQ(editor_window("Details"), nullptr);  // destroyed
+}
+
+TEST_F(QtMemoTest, ReadOnlyKeepsTheText) {
+    later([&] {
+        QDialog* d = editor_window("Lesen");
+        ASSERT_NE(d, nullptr);
+        auto* edit = d->findChild<QPlainTextEdit*>();
+        QTest::keyClicks(edit, "zz");
+        QTest::keyClick(edit, Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(d->findChildren<QPushButton*>().size(), 1);
+        QTest::keyClick(edit, Qt::Key_Escape);
+    });
+    std::vector<rt::Value> args = {"ab\r\ncd", 0, 0, 24, 80, false, {}, {}, {}, {}, {}, {}, {}, "Lesen"};
+    EXPECT_EQ(forms::DC_GUIMEMOEDIT(std::span<rt::Value>(args)), "ab\r\ncd");
+    EXPECT_TRUE(rt::mvar("memoabbruch").truthy());
+}
+
+int main(int argc, char** argv) {
+    // CTest sets the platform; test discovery at build time runs without it.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
