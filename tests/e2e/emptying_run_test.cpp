@@ -71,7 +71,9 @@ TEST_P(Emptying, TransferLeerenAndTheDeviceFormStillWritesTheCaptureRecord) {
     EXPECT_EQ(run(), 0);
 
     EXPECT_EQ(record_count(kTransfer), GetParam().emptied ? 0 : 1);
-    if (!GetParam().emptied) EXPECT_EQ(rt::TRIM(read(kTransfer, kTransfer, "12345001").text("KESSEL")), "K1");
+    if (!GetParam().emptied) {
+        EXPECT_EQ(rt::TRIM(read(kTransfer, kTransfer, "12345001").text("KESSEL")), "K1");
+    }
     Record r = read(kCapture, kCapture, "12345001");
     EXPECT_EQ(rt::TRIM(r.text("KESSEL")), "Neu");
     EXPECT_EQ(r.text("INFO"), " Notizalt");  // typed at the start of the old note
