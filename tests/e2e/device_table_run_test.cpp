@@ -85,6 +85,25 @@ TEST_F(OlderTables, MissingColumnTwoKeepsItsInputsUnlabelled) {
     EXPECT_EQ(rt::TRIM(read(kCapture, kCapture, "12345001").text("BRENNER")), "B");
 }
 
+// Without the device table's index the lookups find nothing: columns 1 to 4 come
+// unlabelled, 5 and 6 are left out, and what is typed is still stored.
+TEST_F(OlderTables, DeviceTableWithoutItsIndex) {
+    for (auto& e : fs::directory_iterator(root / "c" / "qor"))
+        if (rt::UPPER(e.path().filename().string()) == "GERAETE.NTX") fs::remove(e.path());
+    close_box();  // reported at start
+    start_screen();
+    object_form("12345", "001", "n", "n");
+    close_box();  // and again when the device form opens it
+    view().script().form().focus("kessel").keys("K").click("OK");
+    next_object("n");
+    ASSERT_EQ(run(), 0);
+    const kit::FormState& f = form(2);
+    EXPECT_EQ(f.entries.size(), 1u + 4 + 7 + 4 * 13 + 4);
+    EXPECT_EQ(f.entries[12].text, rt::SPACE(15));
+    EXPECT_EQ(view().boxes()[1].lines.at(1), "Index(e) \\qor\\geraete der Datei geraete nicht vorhanden    ");
+    EXPECT_EQ(rt::TRIM(read(kCapture, kCapture, "12345001").text("KESSEL")), "K");
+}
+
 // A capture table of an older layout without INFO: no detail-note button, and the import
 // copies the device fields that both tables have.
 TEST_F(OlderTables, CaptureTableWithoutInfo) {
