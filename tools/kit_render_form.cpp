@@ -1,6 +1,6 @@
 // kit-render-form: shows one of the sample forms in the kit's Qt view and saves what the
 // screen shows as a PNG file, so a reviewer can look at a form without running the program.
-//   kit-render-form <start|netz|objekt|box> <file.png>
+//   kit-render-form <start|netz|objekt|box|kalender> <file.png>
 // Without a display it renders offscreen.
 #include <QApplication>
 #include <QPixmap>
@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "kit/calendar.h"
 #include "kit/data_link.h"
 #include "kit/entry.h"
 #include "kit/form_runner.h"
@@ -121,7 +122,7 @@ bool build(const std::string& name, const rt::Array& l, std::string& title, bool
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "Aufruf: kit-render-form <start|netz|objekt|box> <datei.png>\n");
+        std::fprintf(stderr, "Aufruf: kit-render-form <start|netz|objekt|box|kalender> <datei.png>\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
@@ -144,7 +145,24 @@ int main(int argc, char** argv) {
         e.code = kit::kEvClose;
         view.push(e);
     });
-    if (form == "box") {
+    if (form == "kalender") {
+        auto cal = kit::DC_CALENDAR();
+        cal->current = rt::make_date(2021, 12, 24);
+        cal->form_list_hook = rt::block([](std::span<rt::Value> a) {
+            rt::Array l = a[0].array();
+            for (auto [caption, row, col] : {std::tuple{"Ok", 460, 120}, std::tuple{"Abbrechen", -10000, -9990}}) {
+                rt::AADD(l, kit::DC_GETTEMPLATE(10));
+                set(l, 3, caption);
+                set(l, 5, row);
+                set(l, 6, col);
+                set(l, 9, 80);
+                set(l, 10, 40);
+                set(l, 11, "11.Arial");
+            }
+            return rt::Value();
+        });
+        cal->show();
+    } else if (form == "box") {
         rt::Array lines = rt::array({std::string(80, ' ') + "S0311     " + "   ", "Keine gültige Auswahl      "_cp,
                                      std::string(40, ' '), "0           Werte aus den Firmenkonstanten MORU  ",
                                      ">=40    Spezieller Wert für TAVI              "_cp});
@@ -154,7 +172,7 @@ int main(int argc, char** argv) {
         std::string title;
         bool fit = true;
         if (!build(form, l, title, fit)) {
-            std::fprintf(stderr, "Unbekanntes Formular: %s (start, netz, objekt, box)\n", form.c_str());
+            std::fprintf(stderr, "Unbekanntes Formular: %s (start, netz, objekt, box, kalender)\n", form.c_str());
             return 2;
         }
         rt::Array options = rt::array_of(94);
