@@ -5,6 +5,14 @@
 // event is queued or the time-out passes, so the windows repaint while the model waits and
 // the model's blocks never run inside a Qt event handler.
 // Needs a QApplication; set QT_QPA_PLATFORM=offscreen to run without a display.
+//
+//     QApplication app(argc, argv);
+//     kit::qt::QtView view;
+//     kit::set_view(&view);
+//     kit::install_error_presenter();           // error box with Retry / Cancel
+//     int code = os::run_program(MAIN);
+//     kit::SETAPPWINDOW(nullptr);               // windows go before the view does
+//     kit::set_view(nullptr);
 #pragma once
 
 #include <QElapsedTimer>
