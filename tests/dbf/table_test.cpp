@@ -111,8 +111,6 @@ TEST_F(TableTest, MemosShortLongGrowingAndShrinking) {
     fput("INFO", "kurz");
     add("2");
     fput("INFO", big);
-    long block2 = std::stol(bytes("t.dbf").empty() ? "0" : "0");
-    (void)block2;
     DBCOMMIT();
     DBGOTO(1);
     fput("INFO", bigger);  // grows: moves to new blocks
@@ -206,7 +204,7 @@ TEST_F(TableTest, AppendedAndKeyedRecordIsFoundByNextSeekAndAnotherReader) {
     DBUSEAREA(false, "", "C:\\t", "", true);  // shared
     ORDLISTADD("C:\\t");
     DBAPPEND();
-    fput("PERSNR" == std::string("x") ? "x" : "OBNR", "12345001");
+    fput("OBNR", "12345001");
     EXPECT_TRUE(DBSEEK("12345001"));
     DBUNLOCK();
     auto seen = entries_of(file("t.ntx"), file("t.dbf"));

@@ -296,6 +296,15 @@ const char* DbfFile::mapped(long recno, long n) {
     return map_ + rec_offset(recno);
 }
 
+void DbfFile::prefault() {
+    if (disk_count_ < 1 || !map_upto(disk_count_)) return;
+#ifdef MADV_POPULATE_READ
+    ::madvise(const_cast<char*>(map_), map_len_, MADV_POPULATE_READ);
+#else
+    ::madvise(const_cast<char*>(map_), map_len_, MADV_WILLNEED);
+#endif
+}
+
 void DbfFile::read_records(long recno, long n, char* out) {
     if (n <= 0) return;
     if (recno < 1 || recno + n - 1 > count_) usage_error("DBREAD", "Satznummer außerhalb der Datei"_cp, path_.string());

@@ -60,6 +60,9 @@ public:
     // Records in place in the read-only mapping of an exclusive file (after flush()), or
     // nullptr when they are not mapped; valid until the next write or flush.
     const char* mapped(long recno, long n);
+    // Maps all records at once ahead of a walk in index order (export), sparing a page
+    // fault per record.
+    void prefault();
     // Reads count records starting at recno into out (block read, for scans and exports).
     void read_records(long recno, long n, char* out);
     void write_record(long recno, const char* rec);

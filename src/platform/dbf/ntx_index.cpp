@@ -424,6 +424,11 @@ void NtxIndex::flush() {
     if (fd_ >= 0) write_pages();
 }
 
+void NtxIndex::sync() {
+    flush();
+    if (fd_ >= 0 && !readonly_ && ::fdatasync(fd_) != 0) io_error("DBCOMMIT", path_, errno);
+}
+
 template <class Before>
 std::optional<KeyEntry> NtxIndex::descend_first(Before before) {
     std::optional<KeyEntry> best;

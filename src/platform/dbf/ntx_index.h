@@ -59,6 +59,7 @@ public:
     // Replaces old by new in one locked step.
     void replace(const std::optional<KeyEntry>& old_entry, const KeyEntry& new_entry);
     void flush();  // writes changed pages and the header (version + 1)
+    void sync();   // flush, then fdatasync
     void zap();    // no keys
 
     // Calls f with the record number of every entry in key order (one walk of the tree).

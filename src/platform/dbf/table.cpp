@@ -457,7 +457,7 @@ void Table::commit() {
     if (readonly_) return;
     dbf_.sync();
     if (memo_.is_open()) memo_.sync();
-    for (auto& o : orders_) o->flush();
+    for (auto& o : orders_) o->sync();
 }
 
 void Table::close() {
@@ -498,16 +498,14 @@ void Table::create_index(const fs::path& ntx, std::string_view expr, bool unique
     long count = reccount();
     std::vector<KeyEntry> keys;
     keys.reserve(std::size_t(count));
-    const long chunk = std::max<long>(1, (4L << 20) / dbf_.record_len());
+    const long chunk = std::max<long>(1, (1L << 20) / dbf_.record_len());
     std::vector<char> block;
     for (long r = 1; r <= count; r += chunk) {
         long n = std::min(chunk, count - r + 1);
-        const char* recs = dbf_.mapped(r, n);
-        if (!recs) {
-            block.resize(std::size_t(n) * dbf_.record_len());
-            dbf_.read_records(r, n, block.data());
-            recs = block.data();
-        }
+        // a sequential scan reads blocks into one buffer: cheaper than faulting in a mapping
+        block.resize(std::size_t(n) * dbf_.record_len());
+        dbf_.read_records(r, n, block.data());
+        const char* recs = block.data();
         for (long i = 0; i < n; ++i)
             keys.push_back({ke.eval(recs + std::size_t(i) * dbf_.record_len()), static_cast<uint32_t>(r + i)});
     }
@@ -586,6 +584,8 @@ void Table::export_to(const fs::path& target) {
     };
     std::vector<char> rec(rl);
     if (NtxIndex* o = order()) {
+        dbf_.flush();
+        dbf_.prefault();
         o->for_each([&](uint32_t recno) {
             if (recno < 1 || long(recno) > dbf_.count())
                 damaged(o->path(), "Index verweist auf Satz hinter dem Dateiende"_cp);
