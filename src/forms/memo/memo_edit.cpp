@@ -186,7 +186,20 @@ std::string DC_GUIMEMOEDIT(std::span<rt::Value> args) {
     mle->editable = lEditMode;
     mle->set_text(cMemo);
     mle->border = true;
-    // 8. (Resizing: the edit control follows the client area; the view keeps its margins.)
+    // 8. On a resize the edit control takes the client area less 20 by 60; it and every
+    //    other control keep their positions from the lower left corner, so the view places
+    //    them anew against the new height.
+    std::weak_ptr<kit::MultiLineEdit> weak_mle = mle;
+    dlg->resize = rt::block([weak_mle](std::span<rt::Value> a) {
+        auto m = weak_mle.lock();
+        if (!m || a.size() < 2 || !a[1].is_array() || a[1].array()->size() < 2) return rt::Value();
+        const rt::Array& size = a[1].array();
+        m->set_size(static_cast<int>((*size)[0].num()) - 20, static_cast<int>((*size)[1].num()) - 60);
+        if (m->parent)
+            for (auto& c : m->parent->children)
+                if (c != m) c->changed();
+        return rt::Value();
+    });
 
     // 9. Push buttons.
     std::weak_ptr<kit::Dialog> weak = dlg;

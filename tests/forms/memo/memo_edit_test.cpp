@@ -198,6 +198,29 @@ TEST_F(MemoTest, UserFunctionKeys) {
     EXPECT_EQ(forms::DC_GUIMEMOEDIT({"x", 0, 0, 24, 80, true, 5}), "x");
 }
 
+// A resize gives the edit control the client area less 20 by 60.
+TEST_F(MemoTest, ResizeFollowsTheClientArea) {
+    rt::Value grow = rt::block([](std::span<rt::Value> a) {
+        auto mle = std::dynamic_pointer_cast<kit::Widget>(a[1].object());
+        kit::Event e;
+        e.code = kit::kEvResize;
+        e.mp2 = rt::array({800, 600});
+        e.target = mle->dialog()->shared_from_this();
+        kit::post_event(e);
+        return rt::Value();
+    });
+    v.script().dialog().key(kit::key_f(2)).click("Speichern");
+    std::vector<rt::Value> args = {"", 0, 0, 24, 80, true, grow, {}, {}, {}, {}, {}, {}, "", {}, false};
+    edit(args);
+    auto dlg = dialog_of(args);
+    auto mle = children_of<kit::MultiLineEdit>(*dlg).at(0);
+    EXPECT_EQ(mle->width, 780);
+    EXPECT_EQ(mle->height, 540);
+    EXPECT_EQ(mle->x, 10);
+    EXPECT_EQ(mle->y, 45);
+    dlg->destroy();
+}
+
 // Defaults: no arguments edit an empty text.
 TEST_F(MemoTest, Defaults) {
     v.script().dialog().keys("Hallo").click("Speichern");
@@ -209,7 +232,7 @@ TEST_F(MemoTest, Defaults) {
 // the editor goes on afterwards.
 TEST_F(MemoTest, HelpWindow) {
     v.script().dialog().click("Hilfe").keys("b").key(23);
-    v.script().dialog().key(kit::kKeyEsc);
+    v.script().dialog().keys("zz").post(kit::key_event(kit::kKeyEsc, std::make_shared<kit::PushButton>()));
     auto args = capture_args("a");
     EXPECT_EQ(edit(args), "ba");
     ASSERT_EQ(v.windows().size(), 2u);

@@ -1,5 +1,5 @@
-// Shared set-up of the memo editor tests: the scripted view, with key steps going to the
-// window that has the input focus (as the window system delivers keys), variables fresh.
+// Shared set-up of the memo editor tests: the scripted view (its key steps go to the
+// window that has the input focus in a dialog), variables fresh.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,15 +11,6 @@
 #include "runtime/variables.h"
 
 namespace memotest {
-
-class FocusKeysView : public kit::scripted::ScriptedView {
-public:
-    std::optional<kit::Event> next_event(double timeout) override {
-        auto e = ScriptedView::next_event(timeout);
-        if (e && e->code == kit::kEvKeyboard && !e->target) e->target = kit::focus_widget();
-        return e;
-    }
-};
 
 class MemoTest : public ::testing::Test {
 protected:
@@ -34,7 +25,7 @@ protected:
         kit::SETAPPFOCUS(nullptr);
     }
 
-    FocusKeysView v;
+    kit::scripted::ScriptedView v;
 };
 
 }  // namespace memotest

@@ -101,6 +101,27 @@ TEST_F(QtMemoTest, ReadOnlyKeepsTheText) {
     EXPECT_TRUE(rt::mvar("memoabbruch").truthy());
 }
 
+// A resize: the edit control takes the client area less 20 by 60, the buttons stay at the
+// bottom edge.
+TEST_F(QtMemoTest, ResizeKeepsTheLayout) {
+    QRect edit_geo, save_geo;
+    later([&] { editor_window("Gross")->resize(800, 600); });
+    later(
+        [&] {
+            QDialog* d = editor_window("Gross");
+            edit_geo = d->findChild<QPlainTextEdit*>()->geometry();
+            QPushButton* b = button(d, "&Speichern");
+            save_geo = b->geometry();
+            QTest::mouseClick(b, Qt::LeftButton);
+        },
+        120);
+    std::vector<rt::Value> args = {"", 10, 3, 36, 80, true, {}, {}, {}, {}, {}, {}, {}, "Gross"};
+    forms::DC_GUIMEMOEDIT(std::span<rt::Value>(args));
+    EXPECT_EQ(edit_geo.size(), QSize(780, 540));
+    EXPECT_EQ(edit_geo.bottom() + 1, 600 - 45);
+    EXPECT_EQ(save_geo.top(), 600 - 10 - 20);
+}
+
 int main(int argc, char** argv) {
     // CTest sets the platform; test discovery at build time runs without it.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
