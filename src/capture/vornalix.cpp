@@ -1,9 +1,140 @@
 #include "capture/vornalix.h"
 
+#include "capture/emptying.h"
+#include "capture/form_entries.h"
+#include "capture/pdaterf12.h"
+#include "capture/table_ready.h"
+#include "capture/transfer_export.h"
+#include "dbf/xbase.h"
+#include "forms/form_header.h"
+#include "forms/form_loops.h"
+#include "forms/help.h"
+#include "forms/message_box.h"
+#include "frame/netopen.h"
+#include "kit/form_runner.h"
+#include "os/files.h"
+#include "runtime/compare.h"
+#include "runtime/text.h"
+#include "runtime/variables.h"
+
 namespace capture {
 
-// STUB: returns at once. It is replaced by the object dialog loop (object form, device
-// capture form, import, export) when subsystem 4 is built.
-void VORNALIX() {}
+namespace {
+
+double num(std::string_view name) { return rt::mvar(name).num(); }
+rt::Array get_list() { return rt::mvar("GetList").array(); }
+
+void object_form() {
+    rt::Array GetList = get_list();
+    const double hz = num("hz");
+    const double c1 = num("c1"), c2 = num("c2");
+    const double knopfzeile = num("wrow") - 1 - num("vv");
+
+    add_frame(GetList, rt::Value());
+    forms::KOPFLINIE(rt::mvar("w_rahmtext1"), rt::mvar("w_rahmtext2"), rt::mvar("wnr"));
+
+    add_text(GetList, "Kundennummer        ", 8.5, 5);
+    add_input(GetList, "persnrsuch", 8.5 + hz, c1, "!!!!!");
+    add_display(GetList, "kundenname", 8.5, c2);
+    set_font(GetList, rt::mvar("textfont1"));
+    set_colors(GetList, rt::mvar("color1"), rt::mvar("color2"));
+
+    add_text(GetList, "Objektnummer\u00a0        "_cp, 10, 5);
+    set_colors(GetList, rt::mvar("color1"), rt::mvar("color2"));
+    add_input(GetList, "obnrdf", 10 + hz, c1, "!!!");
+    add_display(GetList, "objektname", 10, 40);
+    add_display(GetList, "status", 10, 70);
+
+    add_text(GetList, "Sollen Erfassungdaten eingelesen werden J/N     ", 11.5, 5);
+    add_input(GetList, "itrans", 11.5 + hz, c2, "!", valid_jn("itrans"));
+    add_text(GetList, "Sollen Erfassungdaten übertragen werden J/N     "_cp, 13, 5);
+    add_input(GetList, "ctrans", 13 + hz, c2, "!", valid_jn("ctrans"));
+    add_text(GetList, "Laufwerk    ", 14.5, 5);
+    add_input(GetList, "translw", 14.5 + hz, c1, "!");
+    add_text(GetList, "Pfad    ", 16, 5);
+    add_input(GetList, "transpfad", 16 + hz, c1);
+
+    add_button(GetList, "OK", knopfzeile, 0, rt::mvar("button2"), [GetList] { kit::DC_READGUIEVENT(6, GetList); });
+    add_button(GetList, "Abbruch", knopfzeile, (num("button2") + 5) * 1, rt::mvar("button2"),
+               [GetList] { kit::DC_READGUIEVENT(5, GetList); });
+    add_button(GetList, "Objekte Leeren", knopfzeile, (num("button1") + 5) * 2 + 8, rt::mvar("button2"),
+               [] { KDOBLEER(); });
+}
+
+void next_object_question() {
+    rt::Array GetList = get_list();
+    add_text(GetList, rt::mvar("wnr"), 1, 60);
+    add_text(GetList, "Noch ein Objekt J/N ", 3, 5);
+    add_input(GetList, "antwort2", 3 + num("hz"), 27, "!", valid_jn("antwort2"));
+}
+
+// The capture table must be open with its index: without the order every seek of the
+// import fails and each object would be appended again. The loop does not start then.
+bool capture_table_usable() {
+    if (table_ready(29)) return true;
+    db::DBSELECTAREA(29);
+    db::DBCLOSEAREA();
+    forms::NBOX(rt::mvar("wz"), rt::mvar("wnr"), 2,
+                {"Die Erfassungsdatei exkdobjekt kann nicht bearbeitet werden    ",
+                 "Keine Objekterfassung möglich    "_cp});
+    rt::assign("esca", true);
+    return false;
+}
+
+}  // namespace
+
+void VORNALIX() {
+    rt::Frame f("VORNALIX");
+    // Set once: from the second pass on the header shows what the capture form left.
+    rt::assign("w_rahmtext1", "Bearbeitung von Objektstammdaten - Kundendienst   ");
+    rt::assign("w_rahmtext2", "");
+    rt::assign("antwort2", "J");
+
+    db::DBSELECTAREA(29);
+    rt::assign("netstatus", frame::NETOPEN("exkdobjekt", "E", 1, static_cast<int>(num("netdf")),
+                                           rt::mvar("expfad").text(), {"exkdobjekt"}));
+    if (!capture_table_usable()) return;
+
+    // Not reset per pass: the next object form shows the numbers of the last object.
+    rt::assign("persnrsuch", rt::SPACE(5));
+    rt::assign("obnrdf", rt::SPACE(3));
+
+    while (rt::eq(rt::mvar("antwort2"), "J")) {
+        rt::assign("GetList", rt::array());
+        rt::assign("wnr", "EX021");
+        forms::FHELP(rt::mvar("wnr"));
+        rt::assign("objektname", rt::SPACE(30));
+        rt::assign("kundenname", rt::SPACE(30));
+        rt::assign("status", rt::SPACE(15));
+        rt::assign("c1", 25);
+        rt::assign("c2", 50);
+        rt::assign("ctrans", "J");
+        rt::assign("itrans", "J");
+        rt::assign("translw", os::CURDRIVE());
+        rt::assign("transpfad", rt::SPACE(30));
+        rt::assign("persnrstr", "");
+
+        object_form();
+        rt::assign("lStatus", forms::READGUI(get_list(), rt::mvar("titelzeile")));
+        if (!rt::mvar("lStatus").truthy()) {
+            rt::assign("esca", true);
+            return;
+        }
+
+        rt::assign("persnrstr", rt::mvar("persnrsuch"));
+        rt::assign("wnr", "S0006     ");
+        PDATERF12();
+        rt::assign("esca", false);
+
+        next_object_question();
+        rt::assign("lStatus", forms::READGUI(get_list(), rt::mvar("titelzeile")));
+        if (!rt::mvar("lStatus").truthy()) {
+            rt::assign("esca", true);
+            return;
+        }
+    }
+
+    transfer_export();
+}
 
 }  // namespace capture

@@ -1,0 +1,92 @@
+#include "capture/emptying.h"
+
+#include <string>
+
+#include "capture/form_entries.h"
+#include "capture/transfer_path.h"
+#include "dbf/xbase.h"
+#include "forms/form_loops.h"
+#include "forms/message_box.h"
+#include "frame/netopen.h"
+#include "os/files.h"
+#include "runtime/compare.h"
+#include "runtime/error.h"
+#include "runtime/variables.h"
+
+namespace capture {
+
+namespace {
+
+struct Leeren {
+    const char* proc;
+    std::string titel;
+    std::string frage;
+    int area;
+    std::string table;
+    bool transfer;  // the table lies on the transfer path, not in expfad
+};
+
+// Opens the table for the emptying. A transfer table missing on the transfer path, or
+// one the engine cannot read, is told in a message and nothing is emptied.
+void open_table(const Leeren& l, const std::string& pfad) {
+    const int netdf = static_cast<int>(rt::mvar("netdf").num());
+    if (!l.transfer) {
+        rt::assign("netstatus", frame::NETOPEN(l.table, "E", 1, netdf, pfad, {l.table}));
+        return;
+    }
+    const std::string datei = pfad + l.table + ".dbf";
+    auto meldung = [](const std::string& text) { forms::NBOX(rt::mvar("wz"), rt::mvar("wnr"), 1, {text}); };
+    if (!os::FILE(datei)) {
+        meldung("Transferdatei " + datei + " nicht vorhanden    ");
+        rt::assign("netstatus", false);
+        return;
+    }
+    try {
+        rt::assign("netstatus", frame::NETOPEN(l.table, "E", 1, netdf, pfad, {l.table}));
+    } catch (const rt::Error& e) {
+        db::DBCLOSEAREA();
+        if (!e.presented) meldung("Transferdatei " + datei + ": " + e.description());
+        rt::assign("netstatus", false);
+    }
+}
+
+bool leeren(const Leeren& l) {
+    rt::Frame f(l.proc);
+    rt::Array liste = rt::array();
+    rt::assign("titelzeile", l.titel);
+    rt::PRIVATE("lzantwort", "J");
+
+    add_text(liste, l.frage, 3, 5);
+    add_input(liste, "lzantwort", 3 + rt::mvar("hz").num(), 58, "!", valid_jn("lzantwort"));
+    rt::assign("lStatus", forms::READGUI(liste, rt::mvar("titelzeile")));
+
+    if (!rt::mvar("lStatus").truthy() || rt::mvar("esca").truthy()) {
+        rt::assign("esca", true);
+        return true;
+    }
+    std::string pfad = rt::mvar("expfad").text();
+    if (l.transfer) {
+        rt::PRIVATE("kimpfad", transfer_path());
+        pfad = rt::mvar("kimpfad").text();
+    }
+    if (rt::eq(rt::mvar("lzantwort"), "J")) {
+        db::DBSELECTAREA(l.area);
+        if (!db::USED()) open_table(l, pfad);
+        if (rt::mvar("netstatus").truthy() && db::USED()) db::DBZAP();
+    }
+    return true;
+}
+
+}  // namespace
+
+bool KDOBLEER() {
+    return leeren({"KDOBLEER", "Erfassungsdatei leeren   ",
+                   "Soll die Erfassungsliste komplett geleert werden J/N ", 29, "exkdobjekt", false});
+}
+
+bool TRANSFERLEER() {
+    return leeren({"TRANSFERLEER", "Transferdatei leeren   ",
+                   "Sollen die Transferliste komplett geleert werden J/N ", 99, "xkdobjekt", true});
+}
+
+}  // namespace capture

@@ -1,0 +1,120 @@
+#include "capture/eximport.h"
+
+#include <utility>
+#include <vector>
+
+#include "capture/table_ready.h"
+#include "capture/transfer_path.h"
+#include "dbf/xbase.h"
+#include "forms/message_box.h"
+#include "frame/netopen.h"
+#include "frame/record_locks.h"
+#include "os/files.h"
+#include "runtime/compare.h"
+#include "runtime/error.h"
+#include "runtime/variables.h"
+
+namespace capture {
+
+const std::array<const char*, 37> kImportFields = {
+    "KESSEL",  "KETYP",    "KEFABR",    "KEBJ",    "KEKW",    "KENR",     //
+    "BRENNER", "BRTYP",    "BRFABR",    "BRBJ",    "BRKW",    "BRNR",     //
+    "BOILER",  "BOTYP",    "BOFABR",    "BOBJ",    "BOKW",    "BONR",     //
+    "PUMPE",   "PUTYP",    "PUFABR",    "PUBJ",    "PUKW",    "PUNR",     //
+    "FEST",    "FESTTYP",  "FESTFABR",  "FESTBJ",  "FESTKW",  "FESTNR",   //
+    "FEST2",   "FEST2TYP", "FEST2FABR", "FEST2BJ", "FEST2KW", "FEST2NR",  //
+    "INFO",
+};
+
+namespace {
+
+void meldung(const std::string& text) { forms::NBOX(rt::mvar("wz"), rt::mvar("wnr"), 1, {text}); }
+
+// Opens the transfer table in work area 99 (selected). A missing file is told in a
+// message instead of ending the run; so is a damaged one. Without its index the table is
+// of no use for the seek and is closed again, so that a later import can try anew.
+bool open_transfer_table(const std::string& kimpfad) {
+    const std::string datei = kimpfad + "xkdobjekt.dbf";
+    if (!os::FILE(datei)) {
+        meldung("Transferdatei " + datei + " nicht vorhanden    ");
+        return false;
+    }
+    try {
+        rt::assign("netstatus", frame::NETOPEN("xkdobjekt", "E", 1, static_cast<int>(rt::mvar("netdf").num()),
+                                               kimpfad, {"xkdobjekt"}));
+    } catch (const rt::Error& e) {
+        db::DBCLOSEAREA();
+        if (!e.presented) meldung("Transferdatei " + datei + ": " + e.description());
+        return false;
+    }
+    if (table_ready(99)) return true;
+    db::DBCLOSEAREA();
+    return false;
+}
+
+}  // namespace
+
+bool EXIMPORT() {
+    rt::Frame f("EXIMPORT");
+    rt::PRIVATE("kimpfad", transfer_path());
+    rt::PRIVATE("quelldat", "xkdobjekt");
+    rt::PRIVATE("oneu", false);
+    const std::string kimpfad = rt::mvar("kimpfad").text();
+    const std::string persnrstr = rt::mvar("persnrstr").text();
+    const std::string key = persnrstr + rt::mvar("obnrdf").text();
+
+    db::DBSELECTAREA(29);
+    db::DBSEEK(key);
+    if (!db::FOUND()) {
+        if (!frame::ADDREC()) {
+            meldung("Satz kann nicht eingelesen werden   ");
+            return false;
+        }
+        db::fput("PERSNR", persnrstr);
+        db::fput("OBNR", key);
+    } else if (!frame::RECLOCK()) {
+        meldung("Satz kann nicht eingelesen werden   ");
+        return false;
+    }
+
+    if (!rt::eq(rt::mvar("itrans"), "J")) return true;
+
+    db::DBSELECTAREA(99);
+    // The table opened by an earlier import (or emptying) is used, whatever drive and
+    // folder this object form names.
+    if (!db::USED() && !open_transfer_table(kimpfad)) {
+        db::DBSELECTAREA(29);
+        return true;
+    }
+
+    // The transfer record is read whole before the capture record is written, so a damaged
+    // transfer table leaves the capture record as it was. A field that either table lacks
+    // (an older layout) is left out.
+    std::vector<std::pair<std::string, rt::Value>> werte;
+    try {
+        db::DBSEEK(key);
+        if (!db::FOUND()) {
+            rt::assign("oneu", true);
+            meldung(" Satz in Quelldatei nicht vorhanden     ");
+            db::DBSELECTAREA(29);
+            return true;
+        }
+        for (const char* feld : kImportFields) {
+            if (db::FIELDPOS(feld) == 0) continue;
+            werte.emplace_back(feld, db::fget(feld));
+        }
+    } catch (const rt::Error& e) {
+        db::DBSELECTAREA(29);
+        if (!e.presented) meldung("Transferdatei " + kimpfad + "xkdobjekt.dbf: " + e.description());
+        return true;
+    }
+
+    db::DBSELECTAREA(29);
+    for (const auto& [feld, wert] : werte) {
+        if (db::FIELDPOS(feld) != 0) db::fput(feld, wert);
+    }
+    meldung("Objektanlagen in KD-Objekt " + db::fget("OBNR").text() + " eingelesen");
+    return true;
+}
+
+}  // namespace capture

@@ -1,0 +1,162 @@
+#include "capture/pdaterf12.h"
+
+#include "capture/emptying.h"
+#include "capture/eximport.h"
+#include "capture/form_entries.h"
+#include "dbf/xbase.h"
+#include "forms/form_header.h"
+#include "forms/form_loops.h"
+#include "forms/help.h"
+#include "frame/netopen.h"
+#include "frame/work_area_utilities.h"
+#include "kit/app_window.h"
+#include "kit/entry.h"
+#include "kit/form_runner.h"
+#include "runtime/text.h"
+#include "runtime/variables.h"
+
+namespace capture {
+
+namespace {
+
+double num(std::string_view name) { return rt::mvar(name).num(); }
+rt::Array get_list() { return rt::mvar("GetList").array(); }
+
+// The six fields of each device group in input order: name, type, maker, year, number, kW.
+const char* const kGroups[6][6] = {
+    {"kessel", "ketyp", "kefabr", "kebj", "kenr", "kekw"},
+    {"brenner", "brtyp", "brfabr", "brbj", "brnr", "brkw"},
+    {"boiler", "botyp", "bofabr", "bobj", "bonr", "bokw"},
+    {"pumpe", "putyp", "pufabr", "pubj", "punr", "pukw"},
+    {"fest", "festtyp", "festfabr", "festbj", "festnr", "festkw"},
+    {"fest2", "fest2typ", "fest2fabr", "fest2bj", "fest2nr", "fest2kw"},
+};
+
+// The 13 entries of device column n (1 to 6) at x, from the working variables as they are now.
+void device_column(int n, double x) {
+    rt::Array GetList = get_list();
+    const double unten = num("unten"), hz = num("hz");
+    add_text(GetList, rt::mvar("feld0df").text() + rt::SPACE(5), unten + 10, x);
+    set_font(GetList, rt::mvar("textfont1"));
+    for (int k = 1; k <= 6; ++k) {
+        const double zeile = unten + 10 + 1.5 * k;
+        std::string label = rt::mvar("feld" + std::to_string(k) + "df").text();
+        // Column 5's last label stands without the five blanks.
+        if (!(n == 5 && k == 6)) label += rt::SPACE(5);
+        add_text(GetList, label, zeile, x);
+
+        // Column 1's inputs, and type, maker and year of column 2, sit hz above their label.
+        const bool mit_hz = n == 1 || (n == 2 && k >= 2 && k <= 4);
+        const std::string feld = kGroups[n - 1][k - 1];
+        add_input(GetList, feld, mit_hz ? zeile + hz : zeile, x + 10, k == 4 ? rt::Value("9999") : rt::Value());
+        if (k != 4 && feld != "brkw") kit::DC_GETLISTSET(GetList, 39, false);
+    }
+}
+
+void header_row() {
+    rt::Array GetList = get_list();
+    const double zeile = num("unten") + 7.5;
+    const rt::Value font = rt::mvar("textfont1");
+    add_text(GetList, "Kundennummer\u00a0      "_cp, zeile, 5);
+    set_font(GetList, font);
+    add_text(GetList, db::fget("PERSNR").text() + rt::SPACE(5), zeile, 20);
+    set_font(GetList, font);
+    add_display(GetList, "kundenname", zeile, 27);
+    set_font(GetList, font);
+    add_text(GetList, "Objekt    ", zeile, 55);
+    set_font(GetList, font);
+    add_text(GetList, rt::RIGHT(db::fget("OBNR").text(), 3) + rt::SPACE(5), zeile, 63);
+    set_font(GetList, font);
+    add_display(GetList, "objektname", zeile, 68);
+    set_font(GetList, font);
+    add_display(GetList, "obstatus", zeile, 110);
+    set_font(GetList, font);
+    set_colors(GetList, rt::mvar("color1"), rt::mvar("color2"));
+}
+
+void buttons() {
+    rt::Array GetList = get_list();
+    const double zeile = num("wrow") - 1 - num("vv");
+    const rt::Value breite = rt::mvar("button2");
+    add_button(GetList, "OK", zeile, 0, breite, [GetList] { kit::DC_READGUIEVENT(6, GetList); });
+    add_button(GetList, "Abbruch", zeile, (num("button2") + 5) * 1, breite,
+               [GetList] { kit::DC_READGUIEVENT(5, GetList); });
+    if (frame::FIELDEX("INFO"))
+        add_button(GetList, "Details eintragen", zeile, (num("button2") + 5) * 2, breite, [] {
+            OBINFO();
+            kit::DC_SETAPPFOCUS(rt::mvar("oStatic1"));
+        });
+    add_button(GetList, "Transfer leeren", zeile, (num("button2") + 5) * 3 + 8, breite, [] { TRANSFERLEER(); });
+}
+
+}  // namespace
+
+bool PDATERF12() {
+    rt::Frame f("PDATERF12");
+    for (int k = 0; k <= 6; ++k) rt::PRIVATE("feld" + std::to_string(k) + "df", "");
+    rt::PRIVATE("leer", true);
+    rt::PRIVATE("unten", -2);
+    rt::PRIVATE("L0", 5);
+    rt::PRIVATE("L1", 53);
+    rt::PRIVATE("L3", 106);
+    rt::PRIVATE("L4", 159);
+    rt::PRIVATE("obstatus", "");
+
+    // Without the object's record the form would edit whatever record is current, which
+    // belongs to another object: no form then.
+    if (!EXIMPORT()) {
+        db::DBSELECTAREA(29);
+        frame::ZU({86});
+        return true;
+    }
+
+    db::DBSELECTAREA(86);
+    rt::assign("netstatus", frame::NETOPEN("geraete", "S", 1, static_cast<int>(num("netdf")),
+                                           rt::mvar("expfad").text(), {"geraete"}));
+    db::DBSELECTAREA(29);
+
+    if (frame::FIELDEX("Fest")) rt::assign("L5", rt::mvar("L0"));
+    if (frame::FIELDEX("Fest2")) rt::assign("L6", rt::mvar("L1"));
+    rt::assign("leer", true);
+
+    rt::assign("GetList", rt::array());
+    rt::assign("w_rahmtext1", "Erfassung und Korrektur von Objektstammdaten\u00a0\u00a0       "_cp);
+    rt::assign("w_rahmtext2", "");
+    rt::assign("wnr", "EX0022  ");
+    forms::FHELP(rt::mvar("wnr"));
+    rt::assign("titelzeile", "Erfassung und Korrektur von Objektstammdaten - Geräte       \u00a0"_cp);
+    rt::assign("obstatus", rt::SPACE(20));
+
+    add_frame(get_list(), rt::mvar("color1"));
+    forms::KOPFLINIE();
+    header_row();
+
+    GERAETESUCH("1");
+    device_column(1, num("L0"));
+    GERAETESUCH("2");
+    device_column(2, num("L1"));
+    GERAETESUCH("3");
+    rt::assign("unten", -1.5);
+    device_column(3, num("L3"));
+    GERAETESUCH("4");
+    device_column(4, num("L4"));
+
+    rt::assign("unten", num("unten") + 11);
+    if (frame::FIELDEX("Fest")) {
+        GERAETESUCH("5");
+        if (!rt::mvar("leer").truthy()) device_column(5, num("L5"));
+    }
+    if (frame::FIELDEX("Fest2")) {
+        GERAETESUCH("6");
+        if (!rt::mvar("leer").truthy()) device_column(6, num("L6"));
+    }
+    buttons();
+
+    rt::assign("lStatus", forms::READGUIPGDN(get_list(), rt::mvar("titelzeile")));
+
+    db::DBSELECTAREA(29);
+    frame::ZU({86});
+    return true;
+}
+
+}  // namespace capture

@@ -1,0 +1,16 @@
+// The export, the last stretch of VORNALIX: closes the transfer table (work area 99) and,
+// when the last object form answered "J" to the transfer question, copies the capture table
+// with all fields and every record not marked deleted to "xkdobjekt.dbf" (with its memo
+// file) on the transfer path, reopens the copy in work area 1 and indexes it on "obnr"
+// into "xkdobjekt.ntx". Reports the result for 5 seconds.
+//
+// The engine writes each file beside its target and renames it, old index first, so a copy
+// that fails part way leaves the old transfer table as it was; a failure goes to the
+// standard error handler, which offers Retry where the operation can be tried again.
+#pragma once
+
+namespace capture {
+
+void transfer_export();
+
+}  // namespace capture
