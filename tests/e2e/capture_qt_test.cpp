@@ -78,15 +78,15 @@ TEST_F(CaptureQt, FillsTheDeviceCaptureFormAndSavesItsPicture) {
         if (s.entries.size() > 30) {  // the device capture form
             if (done.insert(f).second) {
                 device_title = f->windowTitle();
-                type_into(f, "kessel", "Vitola 200");
+                type_into(f, "kessel", "Therma 200");
                 type_into(f, "ketyp", "biferral");
-                type_into(f, "kefabr", QString::fromUtf8("Viessmann Öl"));
+                type_into(f, "kefabr", QString::fromUtf8("Heizwerk Öl"));
                 type_into(f, "kebj", "1998");
                 type_into(f, "kekw", "22");
-                type_into(f, "brenner", "Vitoflame");
+                type_into(f, "brenner", "Flamma");
                 type_into(f, "brbj", "2004");
-                type_into(f, "boiler", "Vitocell 300");
-                type_into(f, "pumpe", "UPS 25-60");
+                type_into(f, "boiler", "Aqua 300");
+                type_into(f, "pumpe", "Umlauf 25-60");
                 type_into(f, "fest", "Kaminofen");
                 ticks = 0;
             } else if (ticks == 15 && saved.isEmpty()) {
@@ -131,8 +131,8 @@ TEST_F(CaptureQt, FillsTheDeviceCaptureFormAndSavesItsPicture) {
 
     Record r = read(kCapture, kCapture, "12345001");
     ASSERT_TRUE(r.found);
-    EXPECT_EQ(rt::TRIM(r.text("KESSEL")), "Vitola 200");
-    EXPECT_EQ(rt::TRIM(r.text("KEFABR")), "Viessmann Öl"_cp);
+    EXPECT_EQ(rt::TRIM(r.text("KESSEL")), "Therma 200");
+    EXPECT_EQ(rt::TRIM(r.text("KEFABR")), "Heizwerk Öl"_cp);
     EXPECT_EQ(r.text("KEBJ"), "1998");
     EXPECT_EQ(rt::TRIM(r.text("FEST")), "Kaminofen");
 }

@@ -19,7 +19,7 @@ protected:
         start_screen();
         object_form("12345", "001", "n", nullptr);
         view().script().form()
-            .focus("kessel").keys("Vitola 200")
+            .focus("kessel").keys("Therma 200")
             .focus("kebj").keys("1998")
             .focus("brkw").keys("22")
             .click("Details eintragen")
@@ -27,7 +27,7 @@ protected:
         view().script().dialog().keys(rt::to_utf8(kNote)).click("Speichern");
         next_object("j");
         object_form("12345", "002", "n", nullptr, "e", "\\transfer");
-        view().script().form().focus("pumpe").keys("UPS 25").click("OK");
+        view().script().form().focus("pumpe").keys("Umlauf 25").click("OK");
         next_object("n");
         ASSERT_EQ(run(), 0);
     }
@@ -117,13 +117,13 @@ TEST_F(CaptureRun, TwoObjectsAreCapturedAndExportedWithMemoFileAndIndex) {
     ASSERT_TRUE(eins.found);
     EXPECT_EQ(eins.fields.size(), 73u);
     EXPECT_EQ(eins.text("PERSNR"), "12345");
-    EXPECT_EQ(eins.text("KESSEL"), rt::PADR("Vitola 200", 15));
+    EXPECT_EQ(eins.text("KESSEL"), rt::PADR("Therma 200", 15));
     EXPECT_EQ(eins.text("KEBJ"), "1998");
     EXPECT_EQ(eins.text("BRKW"), rt::PADR("22", 20));
     EXPECT_EQ(eins.text("INFO"), kNote);
     Record zwei = read(kTransfer, kTransfer, "12345002");
     ASSERT_TRUE(zwei.found);
-    EXPECT_EQ(zwei.text("PUMPE"), rt::PADR("UPS 25", 15));
+    EXPECT_EQ(zwei.text("PUMPE"), rt::PADR("Umlauf 25", 15));
     EXPECT_EQ(zwei.text("INFO"), "");
     EXPECT_FALSE(read(kTransfer, kTransfer, "12345003").found);
     EXPECT_TRUE(read(kTransfer, kTransfer, "12345").found);  // a shorter key finds the first
@@ -132,8 +132,8 @@ TEST_F(CaptureRun, TwoObjectsAreCapturedAndExportedWithMemoFileAndIndex) {
     if (std::system("/usr/bin/python3 -c 'import dbfread' 2>/dev/null") != 0) GTEST_SKIP() << "python3-dbfread fehlt";
     std::string out = dbfread((root / "e" / "transfer" / "xkdobjekt.dbf").string());
     EXPECT_EQ(out, "73\n"
-                   "12345001|12345|Vitola 200|1998||'Brenner geprüft, Öltank außen'\n"
-                   "12345002|12345|||UPS 25|None\n");
+                   "12345001|12345|Therma 200|1998||'Brenner geprüft, Öltank außen'\n"
+                   "12345002|12345|||Umlauf 25|None\n");
 }
 
 TEST_F(CaptureRun, SecondRunImportsTheDeviceFieldsAndTheNoteAndKeepsTheOthers) {
