@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "byte_order.h"
 #include "runtime/cp850.h"
 #include "runtime/text.h"
 #include "table_errors.h"
@@ -20,18 +21,6 @@ namespace {
 constexpr std::size_t kReadWindow = 64 * 1024;
 constexpr std::size_t kWriteRun = 1024 * 1024;
 
-uint16_t u16(const char* p) { return static_cast<uint16_t>(uint8_t(p[0]) | (uint8_t(p[1]) << 8)); }
-uint32_t u32(const char* p) {
-    return uint32_t(uint8_t(p[0])) | (uint32_t(uint8_t(p[1])) << 8) | (uint32_t(uint8_t(p[2])) << 16) |
-           (uint32_t(uint8_t(p[3])) << 24);
-}
-void put16(char* p, uint16_t v) {
-    p[0] = char(v & 0xFF);
-    p[1] = char(v >> 8);
-}
-void put32(char* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = char((v >> (8 * i)) & 0xFF);
-}
 bool valid_name_char(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }

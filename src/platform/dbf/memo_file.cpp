@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "byte_order.h"
 #include "file_locks.h"
 #include "runtime/cp850.h"
 #include "table_errors.h"
@@ -17,14 +18,6 @@ namespace db {
 namespace {
 // A memo longer than this is taken as damage (the suite's notes are a few kilobytes).
 constexpr std::size_t kMaxMemo = 64 * 1024 * 1024;
-
-uint32_t u32(const char* p) {
-    return uint32_t(uint8_t(p[0])) | (uint32_t(uint8_t(p[1])) << 8) | (uint32_t(uint8_t(p[2])) << 16) |
-           (uint32_t(uint8_t(p[3])) << 24);
-}
-void put32(char* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = char((v >> (8 * i)) & 0xFF);
-}
 
 std::string memo_from(std::string_view bytes) {
     std::size_t end = bytes.find('\x1A');

@@ -10,6 +10,7 @@
 #include <functional>
 #include <unordered_set>
 
+#include "byte_order.h"
 #include "file_locks.h"
 #include "file_replace.h"
 #include "runtime/cp850.h"
@@ -20,19 +21,6 @@ namespace db {
 namespace {
 constexpr std::size_t kMaxDepth = 40;  // far above any real tree; deeper means a cycle
 constexpr int kExprLen = 256;
-
-uint16_t u16(const char* p) { return static_cast<uint16_t>(uint8_t(p[0]) | (uint8_t(p[1]) << 8)); }
-uint32_t u32(const char* p) {
-    return uint32_t(uint8_t(p[0])) | (uint32_t(uint8_t(p[1])) << 8) | (uint32_t(uint8_t(p[2])) << 16) |
-           (uint32_t(uint8_t(p[3])) << 24);
-}
-void put16(char* p, uint16_t v) {
-    p[0] = char(v & 0xFF);
-    p[1] = char(v >> 8);
-}
-void put32(char* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = char((v >> (8 * i)) & 0xFF);
-}
 
 int cmp_entry(std::string_view ak, uint32_t ar, std::string_view bk, uint32_t br) {
     int c = ak.compare(bk);
