@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "byte_order.h"
+#include "file_io.h"
 #include "runtime/cp850.h"
 #include "runtime/text.h"
 #include "table_errors.h"
@@ -102,31 +103,10 @@ DbfFile::~DbfFile() {
 }
 
 void DbfFile::pread_all(long long off, char* out, std::size_t n) {
-    while (n > 0) {
-        ssize_t r = ::pread(fd_, out, n, off);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            io_error("DBREAD", path_, errno);
-        }
-        if (r == 0) damaged(path_, "Datei endet vor dem Satzende"_cp);
-        out += r;
-        n -= std::size_t(r);
-        off += r;
-    }
+    if (pread_full(fd_, off, out, n, "DBREAD", path_) < n) damaged(path_, "Datei endet vor dem Satzende"_cp);
 }
 
-void DbfFile::pwrite_all(long long off, const char* p, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = ::pwrite(fd_, p, n, off);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            io_error("DBWRITE", path_, errno);
-        }
-        p += w;
-        n -= std::size_t(w);
-        off += w;
-    }
-}
+void DbfFile::pwrite_all(long long off, const char* p, std::size_t n) { pwrite_full(fd_, off, p, n, "DBWRITE", path_); }
 
 void DbfFile::open(const std::filesystem::path& path, bool readonly) {
     close();

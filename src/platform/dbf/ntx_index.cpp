@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "byte_order.h"
+#include "file_io.h"
 #include "file_locks.h"
 #include "file_replace.h"
 #include "runtime/cp850.h"
@@ -184,17 +185,8 @@ void NtxIndex::pread_all(long long off, char* out, std::size_t n) const {
         std::memcpy(out, image_.data() + off, n);
         return;
     }
-    while (n > 0) {
-        ssize_t r = ::pread(fd_, out, n, off);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            io_error("ORDLISTADD", path_, errno);
-        }
-        if (r == 0) damaged(path_, "Indexseite liegt hinter dem Dateiende"_cp);
-        out += r;
-        n -= std::size_t(r);
-        off += r;
-    }
+    if (pread_full(fd_, off, out, n, "ORDLISTADD", path_) < n)
+        damaged(path_, "Indexseite liegt hinter dem Dateiende"_cp);
 }
 
 void NtxIndex::open(const std::filesystem::path& path, const std::vector<Field>& fields, bool readonly,
@@ -372,19 +364,7 @@ void NtxIndex::write_pages() {
     uint32_t run_start = 0;
     auto write_run = [&]() {
         if (run.empty()) return;
-        const char* p = run.data();
-        std::size_t left = run.size();
-        long long off = run_start;
-        while (left > 0) {
-            ssize_t w = ::pwrite(fd_, p, left, off);
-            if (w < 0) {
-                if (errno == EINTR) continue;
-                io_error("DBCOMMIT", path_, errno);
-            }
-            p += w;
-            left -= std::size_t(w);
-            off += w;
-        }
+        pwrite_full(fd_, run_start, run.data(), run.size(), "DBCOMMIT", path_);
         run.clear();
     };
     for (uint32_t page : dirty) {
