@@ -17,13 +17,18 @@
 
 namespace kittest {
 
+// Variables, settings, key bindings and posted events as at the program's start.
+inline void fresh_state() {
+    rt::release_all();
+    rt::reset_settings();
+    kit::clear_key_bindings();
+    kit::clear_posted_events();
+}
+
 class KitTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        rt::release_all();
-        rt::reset_settings();
-        kit::clear_key_bindings();
-        kit::clear_posted_events();
+        fresh_state();
         kit::set_view(&v);
     }
     void TearDown() override { kit::set_view(nullptr); }
