@@ -398,7 +398,7 @@ void NtxIndex::sync() {
 }
 
 template <class Before>
-std::optional<KeyEntry> NtxIndex::descend_first(Before before) {
+std::optional<KeyEntry> NtxIndex::descend(Before before, bool last_before) {
     std::optional<KeyEntry> best;
     uint32_t page = root_;
     std::size_t depth = 0;
@@ -411,7 +411,11 @@ std::optional<KeyEntry> NtxIndex::descend_first(Before before) {
             if (before(n.items[mid])) lo = mid + 1;
             else hi = mid;
         }
-        if (lo < n.items.size()) best = KeyEntry{n.items[lo].key, n.items[lo].recno};
+        if (last_before) {
+            if (lo > 0) best = KeyEntry{n.items[lo - 1].key, n.items[lo - 1].recno};
+        } else if (lo < n.items.size()) {
+            best = KeyEntry{n.items[lo].key, n.items[lo].recno};
+        }
         page = n.child(lo);
     }
     return best;
@@ -420,17 +424,17 @@ std::optional<KeyEntry> NtxIndex::descend_first(Before before) {
 std::optional<KeyEntry> NtxIndex::seek(std::string_view prefix) {
     Guard g(*this, false);
     if (prefix.size() > std::size_t(key_size_)) prefix = prefix.substr(0, std::size_t(key_size_));
-    return descend_first([&](const Item& it) { return std::string_view(it.key).substr(0, prefix.size()) < prefix; });
+    return descend([&](const Item& it) { return std::string_view(it.key).substr(0, prefix.size()) < prefix; });
 }
 
 std::optional<KeyEntry> NtxIndex::first() {
     Guard g(*this, false);
-    return descend_first([](const Item&) { return false; });
+    return descend([](const Item&) { return false; });
 }
 
 std::optional<KeyEntry> NtxIndex::next(const KeyEntry& e) {
     Guard g(*this, false);
-    return descend_first([&](const Item& it) { return cmp_entry(it.key, it.recno, e.key, e.recno) <= 0; });
+    return descend([&](const Item& it) { return cmp_entry(it.key, it.recno, e.key, e.recno) <= 0; });
 }
 
 std::optional<KeyEntry> NtxIndex::last() {
@@ -449,22 +453,7 @@ std::optional<KeyEntry> NtxIndex::last() {
 
 std::optional<KeyEntry> NtxIndex::prev(const KeyEntry& e) {
     Guard g(*this, false);
-    std::optional<KeyEntry> best;
-    uint32_t page = root_;
-    std::size_t depth = 0;
-    while (page) {
-        check_depth(++depth);
-        Node& n = node(page);
-        std::size_t lo = 0, hi = n.items.size();
-        while (lo < hi) {
-            std::size_t mid = (lo + hi) / 2;
-            if (cmp_entry(n.items[mid].key, n.items[mid].recno, e.key, e.recno) < 0) lo = mid + 1;
-            else hi = mid;
-        }
-        if (lo > 0) best = KeyEntry{n.items[lo - 1].key, n.items[lo - 1].recno};
-        page = n.child(lo);
-    }
-    return best;
+    return descend([&](const Item& it) { return cmp_entry(it.key, it.recno, e.key, e.recno) < 0; }, true);
 }
 
 void NtxIndex::for_each(const std::function<void(uint32_t)>& f) {
@@ -516,7 +505,7 @@ void NtxIndex::insert_locked(const KeyEntry& e) {
     std::string key = e.key;
     key.resize(std::size_t(key_size_), ' ');
     if (unique_) {
-        auto hit = descend_first([&](const Item& it) { return it.key < key; });
+        auto hit = descend([&](const Item& it) { return it.key < key; });
         if (hit && hit->key == key) return;
     }
     std::vector<Path> path;
