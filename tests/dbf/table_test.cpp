@@ -12,11 +12,6 @@
 using namespace db;
 
 namespace {
-const std::vector<FieldDef> kLayout = {
-    {"OBNR", 'C', 8, 0}, {"NAME", 'C', 20, 0}, {"BETRAG", 'N', 7, 2}, {"DATUM", 'D', 8, 0},
-    {"ERL", 'L', 1, 0},  {"INFO", 'M', 10, 0},
-};
-
 // The entries of an index file in order, read afresh from disk.
 std::vector<KeyEntry> entries_of(const std::filesystem::path& ntx, const std::filesystem::path& dbf) {
     DbfFile d;
