@@ -37,10 +37,7 @@ protected:
 };
 
 inline void text(const rt::Array& l, const rt::Value& caption, double row, double col) {
-    rt::AADD(l, kit::DC_GETTEMPLATE(12, 1));
-    kit::DC_GETLISTSET(l, 3, caption);
-    kit::DC_GETLISTSET(l, 5, row);
-    kit::DC_GETLISTSET(l, 6, col);
+    kit::add_text_entry(l, caption, row, col);
 }
 
 // An input bound by name, as the system's forms build one.
