@@ -51,12 +51,7 @@ public:
         kit::DC_GETLISTSET(GetList, 38, rt::array_of(5));
     }
 
-    void text(const rt::Value& caption, double row, double col) {
-        rt::AADD(GetList, kit::DC_GETTEMPLATE(12, 1));
-        kit::DC_GETLISTSET(GetList, 3, caption);
-        kit::DC_GETLISTSET(GetList, 5, row);
-        kit::DC_GETLISTSET(GetList, 6, col);
-    }
+    void text(const rt::Value& caption, double row, double col) { kit::add_text_entry(GetList, caption, row, col); }
 
     // An input bound by name: a plain name binds the field of the selected table (kdfiko2)
     // when it has one, else the variable; an "m->" name always binds the variable.

@@ -11,29 +11,22 @@ namespace forms {
 
 namespace {
 rt::Array caller_list() { return rt::mvar("GetList").array(); }
-
-void add_text(const rt::Array& GetList, const rt::Value& caption, const rt::Value& row, const rt::Value& col) {
-    rt::AADD(GetList, kit::DC_GETTEMPLATE(12, 1));
-    kit::DC_GETLISTSET(GetList, 3, caption);
-    kit::DC_GETLISTSET(GetList, 5, row);
-    kit::DC_GETLISTSET(GetList, 6, col);
-}
 }  // namespace
 
 bool KOPFLINIE(const rt::Value&, const rt::Value&, const rt::Value&) {
     rt::Frame f("KOPFLINIE");
     rt::Array GetList = caller_list();
-    add_text(GetList, rt::get("w_rahmtext1"), 2, 5);
-    add_text(GetList, rt::get("w_rahmtext2"), 3, 5);
-    add_text(GetList, rt::REPLICATE("_", static_cast<long>(rt::get("wcol").num()) - 2), 4, 2);
-    add_text(GetList, rt::get("wnr").text() + rt::SPACE(7), 2, 150);
+    kit::add_text_entry(GetList, rt::get("w_rahmtext1"), 2, 5);
+    kit::add_text_entry(GetList, rt::get("w_rahmtext2"), 3, 5);
+    kit::add_text_entry(GetList, rt::REPLICATE("_", static_cast<long>(rt::get("wcol").num()) - 2), 4, 2);
+    kit::add_text_entry(GetList, rt::get("wnr").text() + rt::SPACE(7), 2, 150);
     return true;
 }
 
 bool VERZEIGE() {
     rt::Frame f("VERZEIGE");
     rt::Array GetList = caller_list();
-    add_text(GetList, "Version: " + rt::get("version").text() + " vom: " + rt::get("stand").text(), 2, 50);
+    kit::add_text_entry(GetList, "Version: " + rt::get("version").text() + " vom: " + rt::get("stand").text(), 2, 50);
     kit::INKEY(10);
     return true;
 }
@@ -43,7 +36,7 @@ rt::Value MELDEBOX(const rt::Value&, const rt::Value&, const rt::Value&, const r
                    const rt::Value& eingabe) {
     rt::Frame f("MELDEBOX");
     rt::Array GetList = caller_list();
-    add_text(GetList, meldetext, mz, ms);
+    kit::add_text_entry(GetList, meldetext, mz, ms);
     std::string name = eingabe.is_text() ? eingabe.text() : std::string();
     if (rt::ALLTRIM(name).empty()) {
         // flag 0 waits until a key comes; no number does not wait.

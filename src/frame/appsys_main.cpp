@@ -50,13 +50,6 @@ void open_main_window() {
     kit::CENTERCONTROL(*oDialog);
 }
 
-void add_text(const rt::Array& GetList, const rt::Value& caption, double row, double col) {
-    rt::AADD(GetList, kit::DC_GETTEMPLATE(12, 1));
-    kit::DC_GETLISTSET(GetList, 3, caption);
-    kit::DC_GETLISTSET(GetList, 5, row);
-    kit::DC_GETLISTSET(GetList, 6, col);
-}
-
 rt::Value pair(const rt::Value& a, const rt::Value& b) { return rt::array({a, b}); }
 
 rt::Array start_screen() {
@@ -74,19 +67,19 @@ rt::Array start_screen() {
     kit::DC_GETLISTSET(GetList, 37, rt::array_of(5));
     kit::DC_GETLISTSET(GetList, 38, rt::array_of(5));
 
-    add_text(GetList, rt::get("starttext"), 14, 14);
+    kit::add_text_entry(GetList, rt::get("starttext"), 14, 14);
     kit::DC_GETLISTSET(GetList, 9, 210);
     kit::DC_GETLISTSET(GetList, 10, 100);
     kit::DC_GETLISTSET(GetList, 11, rt::get("bsfont"));
     kit::DC_GETLISTSET(GetList, 22, pair(rt::get("bsfarbe"), {}));
 
-    add_text(GetList, "Freier Speicher: ", wrow - 6, 12);
+    kit::add_text_entry(GetList, "Freier Speicher: ", wrow - 6, 12);
     kit::DC_GETLISTSET(GetList, 22, pair(rt::get("color1"), rt::get("color2")));
-    add_text(GetList, rt::STR(num("platte"), 7) + ff3, wrow - 6, 26 + wx);
+    kit::add_text_entry(GetList, rt::STR(num("platte"), 7) + ff3, wrow - 6, 26 + wx);
     kit::DC_GETLISTSET(GetList, 22, pair(rt::get("color1"), rt::get("color2")));
-    add_text(GetList, "MB" + ff3, wrow - 6, 34);
+    kit::add_text_entry(GetList, "MB" + ff3, wrow - 6, 34);
     kit::DC_GETLISTSET(GetList, 22, pair(rt::get("color1"), rt::get("color2")));
-    add_text(GetList, "Bearbeitungsdatum   ", wrow - 6, 47 + wx);
+    kit::add_text_entry(GetList, "Bearbeitungsdatum   ", wrow - 6, 47 + wx);
 
     rt::AADD(GetList, kit::DC_GETTEMPLATE(2, 0));
     kit::DC_GETLISTSET(GetList, 4, kit::DC_GETANCHORCB("arbdatum", {}, rt::get("arbdatum"), "@D", {}, {}, {}, "arbdatum"));

@@ -19,16 +19,10 @@ bool NETMELDE(std::string zugriff, const std::string& netart) {
     rt::assign("titelzeile", "Netzwerkmeldung             ");
     rt::assign("wnr", "S9002    ");
 
-    auto text = [&](const rt::Value& caption, double row, double col) {
-        rt::AADD(GetList, kit::DC_GETTEMPLATE(12, 1));
-        kit::DC_GETLISTSET(GetList, 3, caption);
-        kit::DC_GETLISTSET(GetList, 5, row);
-        kit::DC_GETLISTSET(GetList, 6, col);
-    };
-    text(rt::get("wnr"), 1, 60);
-    text(netart + " von einer anderen Anwendung im Netz gesperrt", 3, 5);
-    text("Bei Abbruch mit ESC wird Aktion nicht durchgeführt  "_cp, 4.5, 5);
-    text("Nochmals Zugriff versuchen J/N  ", 6, 5);
+    kit::add_text_entry(GetList, rt::get("wnr"), 1, 60);
+    kit::add_text_entry(GetList, netart + " von einer anderen Anwendung im Netz gesperrt", 3, 5);
+    kit::add_text_entry(GetList, "Bei Abbruch mit ESC wird Aktion nicht durchgeführt  "_cp, 4.5, 5);
+    kit::add_text_entry(GetList, "Nochmals Zugriff versuchen J/N  ", 6, 5);
 
     rt::AADD(GetList, kit::DC_GETTEMPLATE(2, 0));
     kit::DC_GETLISTSET(GetList, 4,

@@ -1,5 +1,7 @@
 #include "frame/record_locks.h"
 
+#include <string>
+
 #include "dbf/xbase.h"
 #include "frame/netmelde.h"
 #include "kit/key_bindings.h"
@@ -13,60 +15,51 @@ double locktime() {
     rt::Value v = rt::mvar("locktime");
     return v.is_number() ? v.num() : 0;
 }
+
+// Tries up to locktime times, waiting between tries; the lock prompt (what, then the alias)
+// comes after the ninth failure, whatever locktime says, and a "go on" there starts anew.
+template <class Attempt>
+bool retry(Attempt attempt, double wait, const std::string& what) {
+    int netzahl = 0;
+    while (netzahl < locktime()) {
+        if (attempt()) return true;
+        kit::INKEY(wait);
+        ++netzahl;
+        if (netzahl == 9) {
+            if (!NETMELDE("J", what + db::ALIAS())) return false;
+            netzahl = 0;
+        }
+    }
+    return false;
+}
 }  // namespace
 
 bool RECLOCK() {
     rt::Frame f("RECLOCK");
-    int netzahl = 0;
     if (!netz()) return true;
-    while (netzahl < locktime()) {
-        if (db::RLOCK()) return true;
-        kit::INKEY(0.5);
-        ++netzahl;
-        // The prompt comes after the ninth failure, whatever locktime says.
-        if (netzahl == 9) {
-            if (!NETMELDE("J", "Satz in " + db::ALIAS())) return false;
-            netzahl = 0;
-        }
-    }
-    return false;
+    return retry([] { return db::RLOCK(); }, 0.5, "Satz in ");
 }
 
 bool ADDREC() {
     rt::Frame f("ADDREC");
-    int netzahl = 0;
     if (!netz()) {
         db::DBAPPEND();
         return true;
     }
-    while (netzahl < locktime()) {
-        db::DBAPPEND();
-        if (!db::NETERR()) return true;
-        RECLOCK();
-        kit::INKEY(1);
-        ++netzahl;
-        if (netzahl == 9) {
-            if (!NETMELDE("J", "Neuer Satz in " + db::ALIAS())) return false;
-            netzahl = 0;
-        }
-    }
-    return false;
+    return retry(
+        [] {
+            db::DBAPPEND();
+            if (!db::NETERR()) return true;
+            RECLOCK();
+            return false;
+        },
+        1, "Neuer Satz in ");
 }
 
 bool FILLOCK() {
     rt::Frame f("FILLOCK");
-    int netzahl = 0;
     if (!netz()) return true;
-    while (netzahl < locktime()) {
-        if (db::FLOCK()) return true;
-        kit::INKEY(1);
-        ++netzahl;
-        if (netzahl == 9) {
-            if (!NETMELDE("J", "Datei " + db::ALIAS())) return false;
-            netzahl = 0;
-        }
-    }
-    return false;
+    return retry([] { return db::FLOCK(); }, 1, "Datei ");
 }
 
 bool UNLOCKE() {

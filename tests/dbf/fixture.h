@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "os/drives.h"
 #include "runtime/settings.h"
@@ -40,6 +41,12 @@ protected:
         out << data;
     }
     std::filesystem::path root;
+};
+
+// A table layout with a field of every type, for the table tests.
+inline const std::vector<db::FieldDef> kLayout = {
+    {"OBNR", 'C', 8, 0}, {"NAME", 'C', 20, 0}, {"BETRAG", 'N', 7, 2}, {"DATUM", 'D', 8, 0},
+    {"ERL", 'L', 1, 0},  {"INFO", 'M', 10, 0},
 };
 
 inline uint32_t le32(const std::string& s, std::size_t at) {

@@ -12,11 +12,6 @@
 using namespace db;
 
 namespace {
-const std::vector<FieldDef> kLayout = {
-    {"OBNR", 'C', 8, 0}, {"NAME", 'C', 20, 0}, {"BETRAG", 'N', 7, 2}, {"DATUM", 'D', 8, 0},
-    {"ERL", 'L', 1, 0},  {"INFO", 'M', 10, 0},
-};
-
 // An independent walk of an NTX file's raw bytes: keys in order, and the depth of every leaf.
 void walk(const std::string& f, uint32_t page, int depth, int ks, int max_keys, std::vector<std::string>& keys,
           std::set<int>& leaf_depths) {

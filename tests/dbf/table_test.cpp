@@ -12,11 +12,6 @@
 using namespace db;
 
 namespace {
-const std::vector<FieldDef> kLayout = {
-    {"OBNR", 'C', 8, 0}, {"NAME", 'C', 20, 0}, {"BETRAG", 'N', 7, 2}, {"DATUM", 'D', 8, 0},
-    {"ERL", 'L', 1, 0},  {"INFO", 'M', 10, 0},
-};
-
 // The entries of an index file in order, read afresh from disk.
 std::vector<KeyEntry> entries_of(const std::filesystem::path& ntx, const std::filesystem::path& dbf) {
     DbfFile d;
@@ -194,6 +189,29 @@ TEST_F(TableTest, IndexKeptThroughAppendsKeyWritesAndZapMatchesFreshBuild) {
     auto after = entries_of(file("t.ntx"), file("t.dbf"));
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(after[0].key, "NEU     ");
+}
+
+TEST_F(TableTest, BackwardWalkOverAManyPageIndexMeetsEveryEntryInReverse) {
+    DBCREATE("C:\\t", kLayout);
+    DBUSEAREA(false, "", "C:\\t");
+    DBCREATEINDEX("C:\\t", "OBNR");
+    std::mt19937 rng(11);
+    // few distinct keys: equal keys are ordered by record number across pages
+    for (int i = 0; i < 2000; ++i) add(std::to_string(100 + rng() % 50));
+    DBCOMMIT();
+    DbfFile d;
+    d.open(file("t.dbf"), true);
+    NtxIndex ix;
+    ix.open(file("t.ntx"), d.fields(), true, false);
+    std::vector<KeyEntry> forward = ix.all(), backward;
+    for (auto e = ix.last(); e; e = ix.prev(*e)) backward.push_back(*e);
+    std::reverse(backward.begin(), backward.end());
+    ASSERT_EQ(backward.size(), 2000u);
+    ASSERT_EQ(forward.size(), backward.size());
+    for (std::size_t i = 0; i < forward.size(); ++i) {
+        ASSERT_EQ(backward[i].key, forward[i].key) << i;
+        ASSERT_EQ(backward[i].recno, forward[i].recno) << i;
+    }
 }
 
 TEST_F(TableTest, AppendedAndKeyedRecordIsFoundByNextSeekAndAnotherReader) {

@@ -54,6 +54,16 @@ protected:
         std::ofstream(p) << content;
     }
 
+    // The device table C:\qor\geraete (GERAET, TITEL), empty, with its index on GERAET.
+    void device_table() {
+        std::filesystem::create_directories(root / "c" / "qor");
+        db::DBCREATE("C:\\qor\\geraete", {{"GERAET", 'C', 1, 0}, {"TITEL", 'C', 20, 0}});
+        db::DBSELECTAREA(1);
+        db::DBUSEAREA(false, "", "C:\\qor\\geraete", "geraete", false);
+        db::DBCREATEINDEX("C:\\qor\\geraete", "GERAET");
+        db::DBCLOSEAREA();
+    }
+
     // The global settings the table access reads, at their start values.
     void table_access_settings() {
         for (const char* n : {"esca", "wnr", "titelzeile", "lStatus", "wz", "plwdf", "netz", "locktime",

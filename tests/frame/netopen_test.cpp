@@ -16,12 +16,7 @@ protected:
     void SetUp() override {
         test::Installation::SetUp();
         table_access_settings();
-        std::filesystem::create_directories(root / "c" / "qor");
-        db::DBCREATE("C:\\qor\\geraete", {{"GERAET", 'C', 1, 0}, {"TITEL", 'C', 20, 0}});
-        db::DBSELECTAREA(1);
-        db::DBUSEAREA(false, "", "C:\\qor\\geraete", "geraete", false);
-        db::DBCREATEINDEX("C:\\qor\\geraete", "GERAET");
-        db::DBCLOSEAREA();
+        device_table();
     }
     std::string first_box_line(std::size_t i) const {
         return view.boxes().empty() || view.boxes()[0].lines.size() <= i ? "" : view.boxes()[0].lines[i];

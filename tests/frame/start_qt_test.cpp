@@ -24,12 +24,7 @@ protected:
 
     void SetUp() override {
         test::Installation::SetUp();
-        std::filesystem::create_directories(root / "c" / "qor");
-        db::DBCREATE("C:\\qor\\geraete", {{"GERAET", 'C', 1, 0}, {"TITEL", 'C', 20, 0}});
-        db::DBSELECTAREA(1);
-        db::DBUSEAREA(false, "", "C:\\qor\\geraete", "geraete", false);
-        db::DBCREATEINDEX("C:\\qor\\geraete", "GERAET");
-        db::DBCLOSEAREA();
+        device_table();
         qt = std::make_unique<kit::qt::QtView>();
         kit::set_view(qt.get());
     }

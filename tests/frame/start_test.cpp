@@ -19,12 +19,7 @@ class Start : public test::Installation {
 protected:
     void SetUp() override {
         test::Installation::SetUp();
-        std::filesystem::create_directories(root / "c" / "qor");
-        db::DBCREATE("C:\\qor\\geraete", {{"GERAET", 'C', 1, 0}, {"TITEL", 'C', 20, 0}});
-        db::DBSELECTAREA(1);
-        db::DBUSEAREA(false, "", "C:\\qor\\geraete", "geraete", false);
-        db::DBCREATEINDEX("C:\\qor\\geraete", "GERAET");
-        db::DBCLOSEAREA();
+        device_table();
     }
     // Runs the program as the platform's start-up does; the result is the exit code.
     int run() {

@@ -17,13 +17,18 @@
 
 namespace kittest {
 
+// Variables, settings, key bindings and posted events as at the program's start.
+inline void fresh_state() {
+    rt::release_all();
+    rt::reset_settings();
+    kit::clear_key_bindings();
+    kit::clear_posted_events();
+}
+
 class KitTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        rt::release_all();
-        rt::reset_settings();
-        kit::clear_key_bindings();
-        kit::clear_posted_events();
+        fresh_state();
         kit::set_view(&v);
     }
     void TearDown() override { kit::set_view(nullptr); }
@@ -32,10 +37,7 @@ protected:
 };
 
 inline void text(const rt::Array& l, const rt::Value& caption, double row, double col) {
-    rt::AADD(l, kit::DC_GETTEMPLATE(12, 1));
-    kit::DC_GETLISTSET(l, 3, caption);
-    kit::DC_GETLISTSET(l, 5, row);
-    kit::DC_GETLISTSET(l, 6, col);
+    kit::add_text_entry(l, caption, row, col);
 }
 
 // An input bound by name, as the system's forms build one.

@@ -24,10 +24,7 @@ namespace {
 class QtKitTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        rt::release_all();
-        rt::reset_settings();
-        kit::clear_key_bindings();
-        kit::clear_posted_events();
+        kittest::fresh_state();
         view = std::make_unique<kit::qt::QtView>();
         kit::set_view(view.get());
         // A test whose keys do not arrive fails instead of waiting for ever.

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "byte_order.h"
+#include "file_io.h"
 #include "runtime/cp850.h"
 #include "runtime/text.h"
 #include "table_errors.h"
@@ -20,18 +22,6 @@ namespace {
 constexpr std::size_t kReadWindow = 64 * 1024;
 constexpr std::size_t kWriteRun = 1024 * 1024;
 
-uint16_t u16(const char* p) { return static_cast<uint16_t>(uint8_t(p[0]) | (uint8_t(p[1]) << 8)); }
-uint32_t u32(const char* p) {
-    return uint32_t(uint8_t(p[0])) | (uint32_t(uint8_t(p[1])) << 8) | (uint32_t(uint8_t(p[2])) << 16) |
-           (uint32_t(uint8_t(p[3])) << 24);
-}
-void put16(char* p, uint16_t v) {
-    p[0] = char(v & 0xFF);
-    p[1] = char(v >> 8);
-}
-void put32(char* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = char((v >> (8 * i)) & 0xFF);
-}
 bool valid_name_char(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
@@ -113,31 +103,10 @@ DbfFile::~DbfFile() {
 }
 
 void DbfFile::pread_all(long long off, char* out, std::size_t n) {
-    while (n > 0) {
-        ssize_t r = ::pread(fd_, out, n, off);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            io_error("DBREAD", path_, errno);
-        }
-        if (r == 0) damaged(path_, "Datei endet vor dem Satzende"_cp);
-        out += r;
-        n -= std::size_t(r);
-        off += r;
-    }
+    if (pread_full(fd_, off, out, n, "DBREAD", path_) < n) damaged(path_, "Datei endet vor dem Satzende"_cp);
 }
 
-void DbfFile::pwrite_all(long long off, const char* p, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = ::pwrite(fd_, p, n, off);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            io_error("DBWRITE", path_, errno);
-        }
-        p += w;
-        n -= std::size_t(w);
-        off += w;
-    }
-}
+void DbfFile::pwrite_all(long long off, const char* p, std::size_t n) { pwrite_full(fd_, off, p, n, "DBWRITE", path_); }
 
 void DbfFile::open(const std::filesystem::path& path, bool readonly) {
     close();

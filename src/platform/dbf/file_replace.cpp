@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <random>
 
+#include "file_io.h"
 #include "file_locks.h"
 #include "runtime/error.h"
 #include "runtime/cp850.h"
@@ -32,18 +33,8 @@ FileWriter::~FileWriter() {
 }
 
 void FileWriter::write_at(long long offset, const void* data, std::size_t n) {
-    const char* p = static_cast<const char*>(data);
-    while (n > 0) {
-        ssize_t w = ::pwrite(fd_, p, n, offset);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            io_error(op_, target_, errno);
-        }
-        p += w;
-        n -= static_cast<std::size_t>(w);
-        offset += w;
-    }
-    if (offset > end_) end_ = offset;
+    pwrite_full(fd_, offset, static_cast<const char*>(data), n, op_, target_);
+    if (offset + static_cast<long long>(n) > end_) end_ = offset + static_cast<long long>(n);
 }
 
 void FileWriter::append(const void* data, std::size_t n) { write_at(end_, data, n); }

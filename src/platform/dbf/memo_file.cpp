@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "byte_order.h"
+#include "file_io.h"
 #include "file_locks.h"
 #include "runtime/cp850.h"
 #include "table_errors.h"
@@ -17,14 +19,6 @@ namespace db {
 namespace {
 // A memo longer than this is taken as damage (the suite's notes are a few kilobytes).
 constexpr std::size_t kMaxMemo = 64 * 1024 * 1024;
-
-uint32_t u32(const char* p) {
-    return uint32_t(uint8_t(p[0])) | (uint32_t(uint8_t(p[1])) << 8) | (uint32_t(uint8_t(p[2])) << 16) |
-           (uint32_t(uint8_t(p[3])) << 24);
-}
-void put32(char* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = char((v >> (8 * i)) & 0xFF);
-}
 
 std::string memo_from(std::string_view bytes) {
     std::size_t end = bytes.find('\x1A');
@@ -75,23 +69,19 @@ std::string MemoFile::read(uint32_t block) {
     char buf[8 * kMemoBlock];
     bool first = true;
     while (out.size() < kMaxMemo) {
-        ssize_t r = ::pread(fd_, buf, sizeof buf, off);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            io_error("MEMOREAD", path_, errno);
-        }
+        std::size_t r = pread_full(fd_, off, buf, sizeof buf, "MEMOREAD", path_);
         if (r == 0) {
             if (first) damaged(path_, "Memoblock " + std::to_string(block) + " liegt hinter dem Dateiende"_cp);
             break;
         }
         first = false;
-        const void* end = std::memchr(buf, 0x1A, std::size_t(r));
+        const void* end = std::memchr(buf, 0x1A, r);
         if (end) {
             out.append(buf, static_cast<const char*>(end) - buf);
             return out;
         }
-        out.append(buf, std::size_t(r));
-        off += r;
+        out.append(buf, r);
+        off += static_cast<long long>(r);
     }
     return out;
 }
@@ -134,18 +124,7 @@ uint32_t MemoFile::write(uint32_t old_block, std::string_view text) {
     long long off = static_cast<long long>(block) * kMemoBlock;
     std::size_t nblocks = (data.size() + kMemoBlock - 1) / kMemoBlock;
     if (fresh) data.resize(nblocks * kMemoBlock, '\0');
-    const char* p = data.data();
-    std::size_t n = data.size();
-    while (n > 0) {
-        ssize_t w = ::pwrite(fd_, p, n, off);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            io_error("MEMOWRITE", path_, errno);
-        }
-        p += w;
-        n -= std::size_t(w);
-        off += w;
-    }
+    pwrite_full(fd_, off, data.data(), data.size(), "MEMOWRITE", path_);
     if (fresh) {
         char h[4];
         put32(h, block + static_cast<uint32_t>(nblocks));

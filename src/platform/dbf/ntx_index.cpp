@@ -10,6 +10,8 @@
 #include <functional>
 #include <unordered_set>
 
+#include "byte_order.h"
+#include "file_io.h"
 #include "file_locks.h"
 #include "file_replace.h"
 #include "runtime/cp850.h"
@@ -20,19 +22,6 @@ namespace db {
 namespace {
 constexpr std::size_t kMaxDepth = 40;  // far above any real tree; deeper means a cycle
 constexpr int kExprLen = 256;
-
-uint16_t u16(const char* p) { return static_cast<uint16_t>(uint8_t(p[0]) | (uint8_t(p[1]) << 8)); }
-uint32_t u32(const char* p) {
-    return uint32_t(uint8_t(p[0])) | (uint32_t(uint8_t(p[1])) << 8) | (uint32_t(uint8_t(p[2])) << 16) |
-           (uint32_t(uint8_t(p[3])) << 24);
-}
-void put16(char* p, uint16_t v) {
-    p[0] = char(v & 0xFF);
-    p[1] = char(v >> 8);
-}
-void put32(char* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = char((v >> (8 * i)) & 0xFF);
-}
 
 int cmp_entry(std::string_view ak, uint32_t ar, std::string_view bk, uint32_t br) {
     int c = ak.compare(bk);
@@ -196,17 +185,8 @@ void NtxIndex::pread_all(long long off, char* out, std::size_t n) const {
         std::memcpy(out, image_.data() + off, n);
         return;
     }
-    while (n > 0) {
-        ssize_t r = ::pread(fd_, out, n, off);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            io_error("ORDLISTADD", path_, errno);
-        }
-        if (r == 0) damaged(path_, "Indexseite liegt hinter dem Dateiende"_cp);
-        out += r;
-        n -= std::size_t(r);
-        off += r;
-    }
+    if (pread_full(fd_, off, out, n, "ORDLISTADD", path_) < n)
+        damaged(path_, "Indexseite liegt hinter dem Dateiende"_cp);
 }
 
 void NtxIndex::open(const std::filesystem::path& path, const std::vector<Field>& fields, bool readonly,
@@ -384,19 +364,7 @@ void NtxIndex::write_pages() {
     uint32_t run_start = 0;
     auto write_run = [&]() {
         if (run.empty()) return;
-        const char* p = run.data();
-        std::size_t left = run.size();
-        long long off = run_start;
-        while (left > 0) {
-            ssize_t w = ::pwrite(fd_, p, left, off);
-            if (w < 0) {
-                if (errno == EINTR) continue;
-                io_error("DBCOMMIT", path_, errno);
-            }
-            p += w;
-            left -= std::size_t(w);
-            off += w;
-        }
+        pwrite_full(fd_, run_start, run.data(), run.size(), "DBCOMMIT", path_);
         run.clear();
     };
     for (uint32_t page : dirty) {
@@ -430,7 +398,7 @@ void NtxIndex::sync() {
 }
 
 template <class Before>
-std::optional<KeyEntry> NtxIndex::descend_first(Before before) {
+std::optional<KeyEntry> NtxIndex::descend(Before before, bool last_before) {
     std::optional<KeyEntry> best;
     uint32_t page = root_;
     std::size_t depth = 0;
@@ -443,7 +411,11 @@ std::optional<KeyEntry> NtxIndex::descend_first(Before before) {
             if (before(n.items[mid])) lo = mid + 1;
             else hi = mid;
         }
-        if (lo < n.items.size()) best = KeyEntry{n.items[lo].key, n.items[lo].recno};
+        if (last_before) {
+            if (lo > 0) best = KeyEntry{n.items[lo - 1].key, n.items[lo - 1].recno};
+        } else if (lo < n.items.size()) {
+            best = KeyEntry{n.items[lo].key, n.items[lo].recno};
+        }
         page = n.child(lo);
     }
     return best;
@@ -452,17 +424,17 @@ std::optional<KeyEntry> NtxIndex::descend_first(Before before) {
 std::optional<KeyEntry> NtxIndex::seek(std::string_view prefix) {
     Guard g(*this, false);
     if (prefix.size() > std::size_t(key_size_)) prefix = prefix.substr(0, std::size_t(key_size_));
-    return descend_first([&](const Item& it) { return std::string_view(it.key).substr(0, prefix.size()) < prefix; });
+    return descend([&](const Item& it) { return std::string_view(it.key).substr(0, prefix.size()) < prefix; });
 }
 
 std::optional<KeyEntry> NtxIndex::first() {
     Guard g(*this, false);
-    return descend_first([](const Item&) { return false; });
+    return descend([](const Item&) { return false; });
 }
 
 std::optional<KeyEntry> NtxIndex::next(const KeyEntry& e) {
     Guard g(*this, false);
-    return descend_first([&](const Item& it) { return cmp_entry(it.key, it.recno, e.key, e.recno) <= 0; });
+    return descend([&](const Item& it) { return cmp_entry(it.key, it.recno, e.key, e.recno) <= 0; });
 }
 
 std::optional<KeyEntry> NtxIndex::last() {
@@ -481,22 +453,7 @@ std::optional<KeyEntry> NtxIndex::last() {
 
 std::optional<KeyEntry> NtxIndex::prev(const KeyEntry& e) {
     Guard g(*this, false);
-    std::optional<KeyEntry> best;
-    uint32_t page = root_;
-    std::size_t depth = 0;
-    while (page) {
-        check_depth(++depth);
-        Node& n = node(page);
-        std::size_t lo = 0, hi = n.items.size();
-        while (lo < hi) {
-            std::size_t mid = (lo + hi) / 2;
-            if (cmp_entry(n.items[mid].key, n.items[mid].recno, e.key, e.recno) < 0) lo = mid + 1;
-            else hi = mid;
-        }
-        if (lo > 0) best = KeyEntry{n.items[lo - 1].key, n.items[lo - 1].recno};
-        page = n.child(lo);
-    }
-    return best;
+    return descend([&](const Item& it) { return cmp_entry(it.key, it.recno, e.key, e.recno) < 0; }, true);
 }
 
 void NtxIndex::for_each(const std::function<void(uint32_t)>& f) {
@@ -548,7 +505,7 @@ void NtxIndex::insert_locked(const KeyEntry& e) {
     std::string key = e.key;
     key.resize(std::size_t(key_size_), ' ');
     if (unique_) {
-        auto hit = descend_first([&](const Item& it) { return it.key < key; });
+        auto hit = descend([&](const Item& it) { return it.key < key; });
         if (hit && hit->key == key) return;
     }
     std::vector<Path> path;

@@ -97,8 +97,10 @@ private:
     void pread_all(long long off, char* out, std::size_t n) const;
     void write_pages();
     void check_depth(std::size_t depth) const;
+    // Walks from the root to a leaf, splitting each page where the items before the target
+    // end; gives the first item at or after the target, or with last_before the last one before.
     template <class Less>
-    std::optional<KeyEntry> descend_first(Less item_before_target);
+    std::optional<KeyEntry> descend(Less item_before_target, bool last_before = false);
     void insert_locked(const KeyEntry& e);
     void remove_locked(const KeyEntry& e);
     void fix_empty(std::vector<Path>& path);

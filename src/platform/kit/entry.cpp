@@ -20,6 +20,13 @@ void DC_GETLISTSET(const rt::Array& list, int n, const rt::Value& value) {
     (*e)[n - 1] = value;
 }
 
+void add_text_entry(const rt::Array& list, const rt::Value& caption, const rt::Value& row, const rt::Value& col) {
+    rt::AADD(list, DC_GETTEMPLATE(12, 1));
+    DC_GETLISTSET(list, 3, caption);
+    DC_GETLISTSET(list, 5, row);
+    DC_GETLISTSET(list, 6, col);
+}
+
 rt::Value DC_GETIDDEFAULT(const rt::Value& id, const rt::Value& name, const rt::Value& prefix) {
     if (id.is_text() && !id.text().empty()) return id;
     std::string p = prefix.is_text() ? prefix.text() : std::string("GET_");

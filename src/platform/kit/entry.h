@@ -44,6 +44,10 @@ void DC_GETLISTSET(const rt::Array& list, int n, const rt::Value& value);
 // DC_GETIDDEFAULT(NIL, name, prefix): the entry identifier prefix + name ("GET_zugriff").
 rt::Value DC_GETIDDEFAULT(const rt::Value& id, const rt::Value& name, const rt::Value& prefix);
 
+// Appends a text entry (DC_GETTEMPLATE(12, 1)) with its caption at grid row and column, the
+// way the forms put their labels on.
+void add_text_entry(const rt::Array& list, const rt::Value& caption, const rt::Value& row, const rt::Value& col);
+
 // Reading an entry (1-based setting numbers; NIL beyond the end).
 rt::Value entry_setting(const rt::Value& entry, int n);
 EntryKind entry_kind(const rt::Value& entry);
