@@ -308,7 +308,7 @@ TEST_F(TableTest, CreateRefusesBadFieldLists) {
     }
 }
 
-TEST_F(TableTest, KeyExpressions) {
+TEST_F(TableTest, IndexKeys) {
     DBCREATE("C:\\t", {{"NAME", 'C', 5, 0}, {"D", 'D', 8, 0}, {"N", 'N', 5, 1}});
     DBUSEAREA(false, "", "C:\\t");
     DBAPPEND();

@@ -74,7 +74,7 @@ int ntx_max_keys(int key_size) {
     return m;
 }
 
-void build_ntx(const std::filesystem::path& target, std::string_view expr_text, const KeyExpression& expr,
+void build_ntx(const std::filesystem::path& target, std::string_view expr_text, const IndexKey& expr,
                bool unique, std::vector<KeyEntry>& sorted) {
     const int ks = expr.width();
     const int m = ntx_max_keys(ks);
@@ -206,7 +206,7 @@ void NtxIndex::open(const std::filesystem::path& path, const std::vector<Field>&
             }
         } unlock{this};
         read_header(true);
-        expr_ = std::make_unique<KeyExpression>(expr_text_, fields, path_);
+        expr_ = std::make_unique<IndexKey>(expr_text_, fields, path_);
         if (expr_->width() != key_size_) damaged(path_, "Schlüssellänge passt nicht zum Indexausdruck"_cp);
     } catch (...) {
         ::close(fd_);
@@ -223,7 +223,7 @@ void NtxIndex::open_image(std::string image, const std::filesystem::path& name, 
     from_image_ = true;
     readonly_ = !writable;
     read_header(true);
-    expr_ = std::make_unique<KeyExpression>(expr_text_, fields, path_);
+    expr_ = std::make_unique<IndexKey>(expr_text_, fields, path_);
     if (expr_->width() != key_size_) damaged(path_, "Schlüssellänge passt nicht zum Indexausdruck"_cp);
 }
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "dbf_file.h"
-#include "key_expression.h"
+#include "index_key.h"
 
 namespace db {
 
@@ -31,7 +31,7 @@ struct KeyEntry {
 
 // Writes a complete index file of sorted entries beside target, flushes it and renames it
 // over target (the folder is flushed too).
-void build_ntx(const std::filesystem::path& target, std::string_view expr_text, const KeyExpression& expr,
+void build_ntx(const std::filesystem::path& target, std::string_view expr_text, const IndexKey& expr,
                bool unique, std::vector<KeyEntry>& sorted);
 
 class NtxIndex {
@@ -44,7 +44,7 @@ public:
     void open(const std::filesystem::path& path, const std::vector<Field>& fields, bool readonly, bool shared);
     void close();
     const std::filesystem::path& path() const { return path_; }
-    const KeyExpression& expr() const { return *expr_; }
+    const IndexKey& expr() const { return *expr_; }
     int key_size() const { return key_size_; }
 
     // First entry whose key begins with prefix or sorts after it (bytewise on the prefix's
@@ -110,7 +110,7 @@ private:
     bool readonly_ = false, shared_ = false;
     std::string image_;  // fuzzer: the file in memory
     bool from_image_ = false;
-    std::unique_ptr<KeyExpression> expr_;
+    std::unique_ptr<IndexKey> expr_;
     std::string expr_text_;
     int key_size_ = 0, key_dec_ = 0, max_keys_ = 0;
     bool unique_ = false;

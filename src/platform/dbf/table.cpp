@@ -494,7 +494,7 @@ void Table::zap() {
 
 void Table::create_index(const fs::path& ntx, std::string_view expr, bool unique) {
     flush();
-    KeyExpression ke(expr, dbf_.fields(), ntx);
+    IndexKey ke(expr, dbf_.fields(), ntx);
     long count = reccount();
     std::vector<KeyEntry> keys;
     keys.reserve(std::size_t(count));

@@ -92,7 +92,7 @@ void DBZAP();  // exclusive tables only
 // of the controlling index, leaving deleted records out under SET DELETED; replaces the
 // target, writing beside it and renaming; durable when it returns.
 void _DbExport(std::string_view target);
-// Builds an NTX index of the selected table on a key expression, replacing the file.
+// Builds an NTX index of the selected table on a key text (such as "obnr"), replacing the file.
 void DBCREATEINDEX(std::string_view ntx_file, std::string_view key_expr, bool unique = false);
 
 // Installs the engine: plugs it into the variable store's field hook and registers the

@@ -1,6 +1,6 @@
-// Index key expressions: a field name in any case, concatenation with "+", UPPER(),
+// Index keys: a field name in any case, concatenation with "+", UPPER(),
 // DTOS() and STR() of fields. Anything else is a clear error naming the index file and
-// the expression. A key is the expression's value as bytes, at a fixed width.
+// the key text. A key is the value of the key text as bytes, at a fixed width.
 #pragma once
 
 #include <filesystem>
@@ -13,10 +13,10 @@
 
 namespace db {
 
-class KeyExpression {
+class IndexKey {
 public:
-    // Compiles the expression against a table's fields; throws naming index_file.
-    KeyExpression(std::string_view expr, const std::vector<Field>& fields, const std::filesystem::path& index_file);
+    // Compiles the key text against a table's fields; throws naming index_file.
+    IndexKey(std::string_view expr, const std::vector<Field>& fields, const std::filesystem::path& index_file);
 
     const std::string& text() const { return text_; }
     int width() const { return width_; }

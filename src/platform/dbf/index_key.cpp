@@ -1,4 +1,4 @@
-#include "key_expression.h"
+#include "index_key.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -50,7 +50,7 @@ private:
 };
 }  // namespace
 
-KeyExpression::KeyExpression(std::string_view expr, const std::vector<Field>& fields,
+IndexKey::IndexKey(std::string_view expr, const std::vector<Field>& fields,
                              const std::filesystem::path& index_file)
     : text_(expr) {
     auto fail = [&]() {
@@ -113,7 +113,7 @@ KeyExpression::KeyExpression(std::string_view expr, const std::vector<Field>& fi
             if (!t.str && !t.dtos && t.type != 'C') fail();
 }
 
-std::string KeyExpression::eval(const char* rec) const {
+std::string IndexKey::eval(const char* rec) const {
     std::string key;
     key.reserve(std::size_t(width_));
     for (const auto& t : terms_) {
@@ -129,7 +129,7 @@ std::string KeyExpression::eval(const char* rec) const {
     return key;
 }
 
-std::string KeyExpression::seek_key(const rt::Value& v) const {
+std::string IndexKey::seek_key(const rt::Value& v) const {
     std::string k;
     if (v.is_text()) k = v.text();
     else if (v.is_number()) k = rt::STR(v.num(), width_, decimals_);
