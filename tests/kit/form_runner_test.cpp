@@ -303,10 +303,10 @@ TEST_F(KitTest, FieldLinkKeepsItsWorkArea) {
         return rt::Value(true);
     });
     exit_button(l, "Abbruch", 25, 5);
-    v.script().form().keys("Vitola").click("Transfer leeren").key(kit::kKeyTab).click("Abbruch");
+    v.script().form().keys("Therma").click("Transfer leeren").key(kit::kKeyTab).click("Abbruch");
     EXPECT_FALSE(readgui(l, "T"));
     rt::set_field_access(nullptr);
-    EXPECT_EQ(fields.areas[29]["KETYP"].text(), "Vitola         ");
+    EXPECT_EQ(fields.areas[29]["KETYP"].text(), "Therma         ");
     EXPECT_EQ(rt::mvar("ketyp").text(), "Variable");
 }
 
