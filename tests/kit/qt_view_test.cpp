@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "kit/app_window.h"
 #include "kit/message_box.h"
 #include "kit/qt/qt_form_window.h"
@@ -223,6 +225,78 @@ TEST_F(QtKitTest, BoxFromAValidationDoesNotRunItAgain) {
     EXPECT_EQ(calls_after_box, 1);
     EXPECT_EQ(calls, 2);
     EXPECT_DOUBLE_EQ(rt::mvar("kdartlaenge").num(), 45);
+}
+
+// Counts the paint events each top-level window's widgets receive.
+class PaintCounter : public QObject {
+public:
+    PaintCounter() { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    int of(QWidget* window) const { return window && counts.count(window) ? counts.at(window) : 0; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && o->isWidgetType()) ++counts[static_cast<QWidget*>(o)->window()];
+        return false;
+    }
+
+private:
+    std::map<QWidget*, int> counts;
+};
+
+// A J/N question form, a message box and a window opened by a button of a form: each is
+// shown and painted while the runner waits for its input, before anything forces a render.
+TEST_F(QtKitTest, WindowsOpenedFromAFormArePaintedWhileTheyWait) {
+    enum class Opens { Form, Box, Window };
+    for (Opens kind : {Opens::Form, Opens::Box, Opens::Window}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        rt::PUBLIC("antwort", " ");
+        PaintCounter paints;
+        QWidget* shown = nullptr;
+        bool visible = false;
+        int painted = 0;
+        rt::Array l = rt::array();
+        kittest::text(l, "Bearbeitung", 1, 5);
+        kittest::button(l, "Objekte Leeren", 37, 50, [&](std::span<rt::Value>) {
+            if (kind == Opens::Form) {
+                rt::Array q = rt::array();
+                kittest::text(q, "Soll die Erfassungsliste komplett geleert werden J/N ", 3, 5);
+                kittest::input(q, "antwort", 3, 58, "!");
+                kit::DC_READGUI({q, "Erfassungsdatei leeren   ", options()});
+            } else if (kind == Opens::Box) {
+                kit::DC_MSGBOX({{}, {}, rt::array({"S0006", "Transferdatei nicht vorhanden"}), {}, {}, 0.25, false});
+            } else {
+                auto dlg = std::make_shared<kit::Dialog>();
+                dlg->title = "Detailinformation";
+                dlg->width = 400;
+                dlg->height = 300;
+                dlg->modal_state = 2;
+                dlg->show();
+                kit::Event e;
+                do e = kit::AppEvent(-1);
+                while (e.code != kit::kEvKeyboard && e.code != kit::kEvClose);
+                dlg->destroy();
+            }
+            return rt::Value();
+        });
+        kittest::exit_button(l, "OK", 0, 6);
+        QWidget* outer = nullptr;
+        later([&] {
+            outer = view->top_form();
+            QTest::mouseClick(view->top_form()->entry_widget(2), Qt::LeftButton);
+        });
+        later([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w != outer) shown = w;
+            visible = shown != nullptr;
+            painted = paints.of(shown);
+            QTest::keyClick(shown ? shown : outer, Qt::Key_Escape);
+        }, 150);
+        later([&] { QTest::keyClick(view->top_form(), Qt::Key_Escape); }, 450);
+        EXPECT_FALSE(kit::DC_READGUI({l, "Objekt", options()}));
+        EXPECT_TRUE(visible);
+        EXPECT_GT(painted, 0);
+    }
 }
 
 TEST(QtLook, CompoundFontNames) {
