@@ -24,10 +24,7 @@ void add_frame(const rt::Array& GetList, const rt::Value& foreground) {
 }
 
 void add_text(const rt::Array& GetList, const rt::Value& caption, double row, double col) {
-    rt::AADD(GetList, kit::DC_GETTEMPLATE(12, 1));
-    kit::DC_GETLISTSET(GetList, 3, caption);
-    kit::DC_GETLISTSET(GetList, 5, row);
-    kit::DC_GETLISTSET(GetList, 6, col);
+    kit::add_text_entry(GetList, caption, row, col);
 }
 
 void add_display(const rt::Array& GetList, const std::string& name, double row, double col) {
