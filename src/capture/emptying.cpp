@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "capture/form_entries.h"
+#include "forms/form_entries.h"
 #include "capture/transfer_path.h"
 #include "dbf/xbase.h"
 #include "forms/form_loops.h"
@@ -56,8 +56,8 @@ bool leeren(const Leeren& l) {
     rt::assign("titelzeile", l.titel);
     rt::PRIVATE("lzantwort", "J");
 
-    add_text(liste, l.frage, 3, 5);
-    add_input(liste, "lzantwort", 3 + rt::mvar("hz").num(), 58, "!", valid_jn("lzantwort"));
+    forms::add_text(liste, l.frage, 3, 5);
+    forms::add_input(liste, "lzantwort", 3 + rt::mvar("hz").num(), 58, "!", forms::valid_jn("lzantwort"));
     rt::assign("lStatus", forms::READGUI(liste, rt::mvar("titelzeile")));
 
     if (!rt::mvar("lStatus").truthy() || rt::mvar("esca").truthy()) {

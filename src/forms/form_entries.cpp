@@ -1,11 +1,11 @@
-#include "capture/form_entries.h"
+#include "forms/form_entries.h"
 
 #include "kit/data_link.h"
 #include "kit/entry.h"
 #include "runtime/text.h"
 #include "runtime/variables.h"
 
-namespace capture {
+namespace forms {
 
 namespace {
 double num(std::string_view name) { return rt::mvar(name).num(); }
@@ -70,4 +70,4 @@ rt::Value valid_jn(const std::string& name) {
     return rt::block([name](std::span<rt::Value>) -> rt::Value { return rt::IN(rt::mvar(name).text(), "JN"); });
 }
 
-}  // namespace capture
+}  // namespace forms
