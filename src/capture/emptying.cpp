@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "capture/form_entries.h"
+#include "forms/form_entries.h"
 #include "capture/transfer_path.h"
 #include "dbf/xbase.h"
 #include "forms/form_loops.h"
@@ -26,8 +26,10 @@ struct Leeren {
     bool transfer;  // the table lies on the transfer path, not in expfad
 };
 
-// Opens the table for the emptying. A transfer table missing on the transfer path, or
-// one the engine cannot read, is told in a message and nothing is emptied.
+// Opens the table for the emptying; the result goes into netstatus. A transfer table
+// missing on the transfer path, or one the engine cannot read, is told in a message and
+// nothing is emptied: the work area stays empty. No opening was made then, so netstatus
+// keeps the result of the last one, and a later "Objekte Leeren" still works.
 void open_table(const Leeren& l, const std::string& pfad) {
     const int netdf = static_cast<int>(rt::mvar("netdf").num());
     if (!l.transfer) {
@@ -38,7 +40,6 @@ void open_table(const Leeren& l, const std::string& pfad) {
     auto meldung = [](const std::string& text) { forms::NBOX(rt::mvar("wz"), rt::mvar("wnr"), 1, {text}); };
     if (!os::FILE(datei)) {
         meldung("Transferdatei " + datei + " nicht vorhanden    ");
-        rt::assign("netstatus", false);
         return;
     }
     try {
@@ -46,7 +47,6 @@ void open_table(const Leeren& l, const std::string& pfad) {
     } catch (const rt::Error& e) {
         db::DBCLOSEAREA();
         if (!e.presented) meldung("Transferdatei " + datei + ": " + e.description());
-        rt::assign("netstatus", false);
     }
 }
 
@@ -56,8 +56,8 @@ bool leeren(const Leeren& l) {
     rt::assign("titelzeile", l.titel);
     rt::PRIVATE("lzantwort", "J");
 
-    add_text(liste, l.frage, 3, 5);
-    add_input(liste, "lzantwort", 3 + rt::mvar("hz").num(), 58, "!", valid_jn("lzantwort"));
+    forms::add_text(liste, l.frage, 3, 5);
+    forms::add_input(liste, "lzantwort", 3 + rt::mvar("hz").num(), 58, "!", forms::valid_jn("lzantwort"));
     rt::assign("lStatus", forms::READGUI(liste, rt::mvar("titelzeile")));
 
     if (!rt::mvar("lStatus").truthy() || rt::mvar("esca").truthy()) {

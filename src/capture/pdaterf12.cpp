@@ -2,7 +2,7 @@
 
 #include "capture/emptying.h"
 #include "capture/eximport.h"
-#include "capture/form_entries.h"
+#include "forms/form_entries.h"
 #include "dbf/xbase.h"
 #include "forms/form_header.h"
 #include "forms/form_loops.h"
@@ -36,19 +36,19 @@ const char* const kGroups[6][6] = {
 void device_column(int n, double x) {
     rt::Array GetList = get_list();
     const double unten = num("unten"), hz = num("hz");
-    add_text(GetList, rt::mvar("feld0df").text() + rt::SPACE(5), unten + 10, x);
-    set_font(GetList, rt::mvar("textfont1"));
+    forms::add_text(GetList, rt::mvar("feld0df").text() + rt::SPACE(5), unten + 10, x);
+    forms::set_font(GetList, rt::mvar("textfont1"));
     for (int k = 1; k <= 6; ++k) {
         const double zeile = unten + 10 + 1.5 * k;
         std::string label = rt::mvar("feld" + std::to_string(k) + "df").text();
         // Column 5's last label stands without the five blanks.
         if (!(n == 5 && k == 6)) label += rt::SPACE(5);
-        add_text(GetList, label, zeile, x);
+        forms::add_text(GetList, label, zeile, x);
 
         // Column 1's inputs, and type, maker and year of column 2, sit hz above their label.
         const bool mit_hz = n == 1 || (n == 2 && k >= 2 && k <= 4);
         const std::string feld = kGroups[n - 1][k - 1];
-        add_input(GetList, feld, mit_hz ? zeile + hz : zeile, x + 10, k == 4 ? rt::Value("9999") : rt::Value());
+        forms::add_input(GetList, feld, mit_hz ? zeile + hz : zeile, x + 10, k == 4 ? rt::Value("9999") : rt::Value());
         if (k != 4 && feld != "brkw") kit::DC_GETLISTSET(GetList, 39, false);
     }
 }
@@ -57,36 +57,36 @@ void header_row() {
     rt::Array GetList = get_list();
     const double zeile = num("unten") + 7.5;
     const rt::Value font = rt::mvar("textfont1");
-    add_text(GetList, "Kundennummer\u00a0      "_cp, zeile, 5);
-    set_font(GetList, font);
-    add_text(GetList, db::fget("PERSNR").text() + rt::SPACE(5), zeile, 20);
-    set_font(GetList, font);
-    add_display(GetList, "kundenname", zeile, 27);
-    set_font(GetList, font);
-    add_text(GetList, "Objekt    ", zeile, 55);
-    set_font(GetList, font);
-    add_text(GetList, rt::RIGHT(db::fget("OBNR").text(), 3) + rt::SPACE(5), zeile, 63);
-    set_font(GetList, font);
-    add_display(GetList, "objektname", zeile, 68);
-    set_font(GetList, font);
-    add_display(GetList, "obstatus", zeile, 110);
-    set_font(GetList, font);
-    set_colors(GetList, rt::mvar("color1"), rt::mvar("color2"));
+    forms::add_text(GetList, "Kundennummer\u00a0      "_cp, zeile, 5);
+    forms::set_font(GetList, font);
+    forms::add_text(GetList, db::fget("PERSNR").text() + rt::SPACE(5), zeile, 20);
+    forms::set_font(GetList, font);
+    forms::add_display(GetList, "kundenname", zeile, 27);
+    forms::set_font(GetList, font);
+    forms::add_text(GetList, "Objekt    ", zeile, 55);
+    forms::set_font(GetList, font);
+    forms::add_text(GetList, rt::RIGHT(db::fget("OBNR").text(), 3) + rt::SPACE(5), zeile, 63);
+    forms::set_font(GetList, font);
+    forms::add_display(GetList, "objektname", zeile, 68);
+    forms::set_font(GetList, font);
+    forms::add_display(GetList, "obstatus", zeile, 110);
+    forms::set_font(GetList, font);
+    forms::set_colors(GetList, rt::mvar("color1"), rt::mvar("color2"));
 }
 
 void buttons() {
     rt::Array GetList = get_list();
     const double zeile = num("wrow") - 1 - num("vv");
     const rt::Value breite = rt::mvar("button2");
-    add_button(GetList, "OK", zeile, 0, breite, [GetList] { kit::DC_READGUIEVENT(6, GetList); });
-    add_button(GetList, "Abbruch", zeile, (num("button2") + 5) * 1, breite,
-               [GetList] { kit::DC_READGUIEVENT(5, GetList); });
+    forms::add_button(GetList, "OK", zeile, 0, breite, [GetList] { kit::DC_READGUIEVENT(6, GetList); });
+    forms::add_button(GetList, "Abbruch", zeile, (num("button2") + 5) * 1, breite,
+                      [GetList] { kit::DC_READGUIEVENT(5, GetList); });
     if (frame::FIELDEX("INFO"))
-        add_button(GetList, "Details eintragen", zeile, (num("button2") + 5) * 2, breite, [] {
+        forms::add_button(GetList, "Details eintragen", zeile, (num("button2") + 5) * 2, breite, [] {
             OBINFO();
             kit::DC_SETAPPFOCUS(rt::mvar("oStatic1"));
         });
-    add_button(GetList, "Transfer leeren", zeile, (num("button2") + 5) * 3 + 8, breite, [] { TRANSFERLEER(); });
+    forms::add_button(GetList, "Transfer leeren", zeile, (num("button2") + 5) * 3 + 8, breite, [] { TRANSFERLEER(); });
 }
 
 }  // namespace
@@ -127,7 +127,7 @@ bool PDATERF12() {
     rt::assign("titelzeile", "Erfassung und Korrektur von Objektstammdaten - Geräte       \u00a0"_cp);
     rt::assign("obstatus", rt::SPACE(20));
 
-    add_frame(get_list(), rt::mvar("color1"));
+    forms::add_frame(get_list(), rt::mvar("color1"));
     forms::KOPFLINIE();
     header_row();
 

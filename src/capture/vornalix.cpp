@@ -1,7 +1,7 @@
 #include "capture/vornalix.h"
 
 #include "capture/emptying.h"
-#include "capture/form_entries.h"
+#include "forms/form_entries.h"
 #include "capture/pdaterf12.h"
 #include "capture/table_ready.h"
 #include "capture/transfer_export.h"
@@ -30,42 +30,43 @@ void object_form() {
     const double c1 = num("c1"), c2 = num("c2");
     const double knopfzeile = num("wrow") - 1 - num("vv");
 
-    add_frame(GetList, rt::Value());
+    forms::add_frame(GetList, rt::Value());
     forms::KOPFLINIE(rt::mvar("w_rahmtext1"), rt::mvar("w_rahmtext2"), rt::mvar("wnr"));
 
-    add_text(GetList, "Kundennummer        ", 8.5, 5);
-    add_input(GetList, "persnrsuch", 8.5 + hz, c1, "!!!!!");
-    add_display(GetList, "kundenname", 8.5, c2);
-    set_font(GetList, rt::mvar("textfont1"));
-    set_colors(GetList, rt::mvar("color1"), rt::mvar("color2"));
+    forms::add_text(GetList, "Kundennummer        ", 8.5, 5);
+    forms::add_input(GetList, "persnrsuch", 8.5 + hz, c1, "!!!!!");
+    forms::add_display(GetList, "kundenname", 8.5, c2);
+    forms::set_font(GetList, rt::mvar("textfont1"));
+    forms::set_colors(GetList, rt::mvar("color1"), rt::mvar("color2"));
 
-    add_text(GetList, "Objektnummer\u00a0        "_cp, 10, 5);
-    set_colors(GetList, rt::mvar("color1"), rt::mvar("color2"));
-    add_input(GetList, "obnrdf", 10 + hz, c1, "!!!");
-    add_display(GetList, "objektname", 10, 40);
-    add_display(GetList, "status", 10, 70);
+    forms::add_text(GetList, "Objektnummer\u00a0        "_cp, 10, 5);
+    forms::set_colors(GetList, rt::mvar("color1"), rt::mvar("color2"));
+    forms::add_input(GetList, "obnrdf", 10 + hz, c1, "!!!");
+    forms::add_display(GetList, "objektname", 10, 40);
+    forms::add_display(GetList, "status", 10, 70);
 
-    add_text(GetList, "Sollen Erfassungdaten eingelesen werden J/N     ", 11.5, 5);
-    add_input(GetList, "itrans", 11.5 + hz, c2, "!", valid_jn("itrans"));
-    add_text(GetList, "Sollen Erfassungdaten übertragen werden J/N     "_cp, 13, 5);
-    add_input(GetList, "ctrans", 13 + hz, c2, "!", valid_jn("ctrans"));
-    add_text(GetList, "Laufwerk    ", 14.5, 5);
-    add_input(GetList, "translw", 14.5 + hz, c1, "!");
-    add_text(GetList, "Pfad    ", 16, 5);
-    add_input(GetList, "transpfad", 16 + hz, c1);
+    forms::add_text(GetList, "Sollen Erfassungdaten eingelesen werden J/N     ", 11.5, 5);
+    forms::add_input(GetList, "itrans", 11.5 + hz, c2, "!", forms::valid_jn("itrans"));
+    forms::add_text(GetList, "Sollen Erfassungdaten übertragen werden J/N     "_cp, 13, 5);
+    forms::add_input(GetList, "ctrans", 13 + hz, c2, "!", forms::valid_jn("ctrans"));
+    forms::add_text(GetList, "Laufwerk    ", 14.5, 5);
+    forms::add_input(GetList, "translw", 14.5 + hz, c1, "!");
+    forms::add_text(GetList, "Pfad    ", 16, 5);
+    forms::add_input(GetList, "transpfad", 16 + hz, c1);
 
-    add_button(GetList, "OK", knopfzeile, 0, rt::mvar("button2"), [GetList] { kit::DC_READGUIEVENT(6, GetList); });
-    add_button(GetList, "Abbruch", knopfzeile, (num("button2") + 5) * 1, rt::mvar("button2"),
-               [GetList] { kit::DC_READGUIEVENT(5, GetList); });
-    add_button(GetList, "Objekte Leeren", knopfzeile, (num("button1") + 5) * 2 + 8, rt::mvar("button2"),
-               [] { KDOBLEER(); });
+    forms::add_button(GetList, "OK", knopfzeile, 0, rt::mvar("button2"),
+                      [GetList] { kit::DC_READGUIEVENT(6, GetList); });
+    forms::add_button(GetList, "Abbruch", knopfzeile, (num("button2") + 5) * 1, rt::mvar("button2"),
+                      [GetList] { kit::DC_READGUIEVENT(5, GetList); });
+    forms::add_button(GetList, "Objekte Leeren", knopfzeile, (num("button1") + 5) * 2 + 8, rt::mvar("button2"),
+                      [] { KDOBLEER(); });
 }
 
 void next_object_question() {
     rt::Array GetList = get_list();
-    add_text(GetList, rt::mvar("wnr"), 1, 60);
-    add_text(GetList, "Noch ein Objekt J/N ", 3, 5);
-    add_input(GetList, "antwort2", 3 + num("hz"), 27, "!", valid_jn("antwort2"));
+    forms::add_text(GetList, rt::mvar("wnr"), 1, 60);
+    forms::add_text(GetList, "Noch ein Objekt J/N ", 3, 5);
+    forms::add_input(GetList, "antwort2", 3 + num("hz"), 27, "!", forms::valid_jn("antwort2"));
 }
 
 // The capture table must be open with its index: without the order every seek of the

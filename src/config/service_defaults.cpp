@@ -5,14 +5,13 @@
 #include <vector>
 
 #include "dbf/xbase.h"
+#include "forms/form_entries.h"
 #include "forms/form_loops.h"
 #include "forms/help.h"
 #include "forms/message_box.h"
 #include "frame/netopen.h"
 #include "frame/record_locks.h"
 #include "frame/work_area_utilities.h"
-#include "kit/data_link.h"
-#include "kit/entry.h"
 #include "kit/form_runner.h"
 #include "runtime/compare.h"
 #include "runtime/text.h"
@@ -39,54 +38,24 @@ class DefaultsForm {
 public:
     explicit DefaultsForm(rt::Array list) : GetList(std::move(list)) {}
 
-    void frame_entry() {
-        rt::AADD(GetList, kit::DC_GETTEMPLATE(1, 1));
-        kit::DC_GETLISTSET(GetList, 5, 0);
-        kit::DC_GETLISTSET(GetList, 6, 0);
-        kit::DC_GETLISTSET(GetList, 9, num("wcol") * num("wx") + num("wx1"));
-        kit::DC_GETLISTSET(GetList, 10, num("wrow") * num("wy") + num("wy1"));
-        kit::DC_GETLISTSET(GetList, 22, rt::array({rt::get("color1"), rt::get("color2")}));
-        kit::DC_GETLISTSET(GetList, 28, kit::DC_GETANCHORCB("oStatic1", "O"));
-        kit::DC_GETLISTSET(GetList, 37, rt::array_of(5));
-        kit::DC_GETLISTSET(GetList, 38, rt::array_of(5));
-    }
+    void frame_entry() { forms::add_frame(GetList, rt::get("color1")); }
 
-    void text(const rt::Value& caption, double row, double col) { kit::add_text_entry(GetList, caption, row, col); }
+    void text(const rt::Value& caption, double row, double col) { forms::add_text(GetList, caption, row, col); }
 
     // An input bound by name: a plain name binds the field of the selected table (kdfiko2)
     // when it has one, else the variable; an "m->" name always binds the variable.
     void input(const std::string& name, double row, double col, const char* picture = nullptr,
                Check valid = nullptr) {
-        bool var = name.starts_with("m->");
-        rt::Value value = var ? rt::mvar(name.substr(3)) : rt::get(name);
-        rt::Value pict = picture ? rt::Value(picture) : rt::Value();
-        rt::AADD(GetList, kit::DC_GETTEMPLATE(2, 0));
-        kit::DC_GETLISTSET(GetList, 4, kit::DC_GETANCHORCB(name, {}, value, pict, {}, {}, {}, name));
-        kit::DC_GETLISTSET(GetList, 5, row);
-        kit::DC_GETLISTSET(GetList, 6, col);
-        if (picture) kit::DC_GETLISTSET(GetList, 12, pict);
-        if (valid)
-            kit::DC_GETLISTSET(GetList, 14, rt::block([valid](std::span<rt::Value>) -> rt::Value { return valid(); }));
-        kit::DC_GETLISTSET(GetList, 25, rt::array({name, rt::Value()}));
-        kit::DC_GETLISTSET(GetList, 31, kit::DC_GETANCHORCB(name, {}, value));
-        kit::DC_GETLISTSET(GetList, 49, kit::DC_GETIDDEFAULT({}, name, "GET_"));
+        forms::add_input(GetList, name, row, col, picture ? rt::Value(picture) : rt::Value(),
+                         valid ? rt::block([valid](std::span<rt::Value>) -> rt::Value { return valid(); })
+                               : rt::Value());
     }
 
     void button(const char* caption, double row, double col, int code) {
-        rt::AADD(GetList, kit::DC_GETTEMPLATE(10));
-        kit::DC_GETLISTSET(GetList, 3, caption);
-        kit::DC_GETLISTSET(GetList, 5, row);
-        kit::DC_GETLISTSET(GetList, 6, col);
-        kit::DC_GETLISTSET(GetList, 9, rt::get("button1"));
-        kit::DC_GETLISTSET(GetList, 10, 1);
-        kit::DC_GETLISTSET(GetList, 11, rt::get("textfont1"));
         std::weak_ptr<std::vector<rt::Value>> list = GetList;
-        kit::DC_GETLISTSET(GetList, 18, rt::block([list, code](std::span<rt::Value>) -> rt::Value {
-                               if (auto l = list.lock()) kit::DC_READGUIEVENT(code, l);
-                               return rt::Value();
-                           }));
-        kit::DC_GETLISTSET(GetList, 21,
-                           rt::array({rt::Value(), rt::Value(), rt::Value(), false, false, false, false, false}));
+        forms::add_button(GetList, caption, row, col, rt::get("button1"), [list, code] {
+            if (auto l = list.lock()) kit::DC_READGUIEVENT(code, l);
+        });
     }
 
 private:

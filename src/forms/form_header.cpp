@@ -1,7 +1,7 @@
 #include "forms/form_header.h"
 
+#include "forms/form_entries.h"
 #include "forms/form_loops.h"
-#include "kit/data_link.h"
 #include "kit/entry.h"
 #include "kit/key_bindings.h"
 #include "runtime/text.h"
@@ -46,13 +46,7 @@ rt::Value MELDEBOX(const rt::Value&, const rt::Value&, const rt::Value&, const r
             kit::INKEY();
         return true;
     }
-    rt::AADD(GetList, kit::DC_GETTEMPLATE(2, 0));
-    kit::DC_GETLISTSET(GetList, 4, kit::DC_GETANCHORCB(name, {}, rt::mvar(name), {}, {}, {}, {}, name));
-    kit::DC_GETLISTSET(GetList, 5, mz.num() + rt::get("hz").num());
-    kit::DC_GETLISTSET(GetList, 6, ms.num() + static_cast<double>(rt::LEN(meldetext)) + 2);
-    kit::DC_GETLISTSET(GetList, 25, rt::array({name, rt::Value()}));
-    kit::DC_GETLISTSET(GetList, 31, kit::DC_GETANCHORCB(name, {}, rt::mvar(name)));
-    kit::DC_GETLISTSET(GetList, 49, kit::DC_GETIDDEFAULT({}, name, "GET_"));
+    add_input(GetList, name, mz.num() + rt::get("hz").num(), ms.num() + static_cast<double>(rt::LEN(meldetext)) + 2);
     rt::assign("lStatus", READGUI(GetList, rt::get("titelzeile")));
     return eingabe;
 }

@@ -26,28 +26,16 @@ rt::Value handler_block(KeyHandler h) {
     });
 }
 
+// What sets one loop apart; each loop names only where it differs from READGUI1.
 struct Loop {
     const char* name = "";
     KeyHandler handler = nullptr;
     bool fit = true;
     bool browse = false;         // argument 6: a reference to oBrowse
-    rt::Value extra;             // argument 13
+    rt::Value extra = {};        // argument 13
     bool options = true;         // argument 3
     bool store_status = true;    // lStatus := result
 };
-
-Loop make(const char* name, KeyHandler handler, bool fit, bool browse, rt::Value extra, bool options,
-          bool store_status) {
-    Loop l;
-    l.name = name;
-    l.handler = handler;
-    l.fit = fit;
-    l.browse = browse;
-    l.extra = std::move(extra);
-    l.options = options;
-    l.store_status = store_status;
-    return l;
-}
 
 bool run(const Loop& l, const rt::Array& GetList, const rt::Value& cTitle) {
     rt::Frame f(l.name);
@@ -110,28 +98,28 @@ rt::Array form_options() {
 }
 
 bool READGUI(const rt::Array& g, const rt::Value& t) {
-    return run(make("READGUI", nullptr, true, false, rt::Value(), true, false), g, t);
+    return run({.name = "READGUI", .store_status = false}, g, t);
 }
-bool READGUI0(const rt::Array& g, const rt::Value& t) { return run(make("READGUI0", nullptr, false, false, rt::Value(), true, true), g, t); }
+bool READGUI0(const rt::Array& g, const rt::Value& t) { return run({.name = "READGUI0", .fit = false}, g, t); }
 bool READGUIOK(const rt::Array& g, const rt::Value& t) {
-    return run(make("READGUIOK", MYHANDLEROK, true, false, rt::Value(), true, true), g, t);
+    return run({.name = "READGUIOK", .handler = MYHANDLEROK}, g, t);
 }
-bool READGUI1(const rt::Array& g, const rt::Value& t) { return run(make("READGUI1", nullptr, true, false, rt::Value(), true, true), g, t); }
-bool READGUI2(const rt::Array& g, const rt::Value& t) { return run(make("READGUI2", nullptr, true, false, rt::Value(), true, true), g, t); }
+bool READGUI1(const rt::Array& g, const rt::Value& t) { return run({.name = "READGUI1"}, g, t); }
+bool READGUI2(const rt::Array& g, const rt::Value& t) { return run({.name = "READGUI2"}, g, t); }
 bool READGUI3(const rt::Array& g, const rt::Value& t) {
-    return run(make("READGUI3", MYHANDLER3, true, true, rt::Value(), true, true), g, t);
+    return run({.name = "READGUI3", .handler = MYHANDLER3, .browse = true}, g, t);
 }
 bool READGUI4(const rt::Array& g, const rt::Value& t) {
-    return run(make("READGUI4", MYHANDLER4, true, true, rt::Value(), true, true), g, t);
+    return run({.name = "READGUI4", .handler = MYHANDLER4, .browse = true}, g, t);
 }
 bool READGUIE(const rt::Array& g, const rt::Value& t) {
-    return run(make("READGUIE", MYHANDLERE, true, false, rt::Value(), true, true), g, t);
+    return run({.name = "READGUIE", .handler = MYHANDLERE}, g, t);
 }
 bool READGUITAB(const rt::Array& g, const rt::Value& t) {
-    return run(make("READGUITAB", MYHANDLERTAB, true, false, rt::Value(), true, true), g, t);
+    return run({.name = "READGUITAB", .handler = MYHANDLERTAB}, g, t);
 }
 bool READGUIEPFU(const rt::Array& g, const rt::Value& t) {
-    return run(make("READGUIEPFU", MYHANDLEREPFU, true, false, rt::Value(), true, true), g, t);
+    return run({.name = "READGUIEPFU", .handler = MYHANDLEREPFU}, g, t);
 }
 bool READGUIBROWSEE(const rt::Array& g, const rt::Value& t) {
     // Browse refresh: the browse object of oVBrowse is shown again, gets the focus and
@@ -141,13 +129,13 @@ bool READGUIBROWSEE(const rt::Array& g, const rt::Value& t) {
         kit::DC_GETREFRESH(g);
         return {};
     });
-    return run(make("READGUIBROWSEE", MYHANDLERE, true, false, extra, true, true), g, t);
+    return run({.name = "READGUIBROWSEE", .handler = MYHANDLERE, .extra = extra}, g, t);
 }
 bool READGUIPGDN(const rt::Array& g, const rt::Value& t) {
-    return run(make("READGUIPGDN", MYHANDLERPGDN, true, false, rt::Value(), true, true), g, t);
+    return run({.name = "READGUIPGDN", .handler = MYHANDLERPGDN}, g, t);
 }
 bool READGUIPGDNUNFIT(const rt::Array& g, const rt::Value& t) {
-    return run(make("READGUIPGDNUNFIT", MYHANDLERPGDN, false, false, rt::Value(), true, true), g, t);
+    return run({.name = "READGUIPGDNUNFIT", .handler = MYHANDLERPGDN, .fit = false}, g, t);
 }
 bool READGUIRADIO(const rt::Array& g, const rt::Value& t) {
     // Application window: the object of odcradio becomes the application window.
@@ -156,7 +144,7 @@ bool READGUIRADIO(const rt::Array& g, const rt::Value& t) {
         if (w.is_object()) kit::SETAPPWINDOW(std::dynamic_pointer_cast<kit::Widget>(w.object()));
         return {};
     });
-    return run(make("READGUIRADIO", MYHANDLERRADIO, false, false, extra, false, true),
+    return run({.name = "READGUIRADIO", .handler = MYHANDLERRADIO, .fit = false, .extra = extra, .options = false},
                g, t);
 }
 

@@ -16,14 +16,13 @@ namespace forms {
 
 namespace {
 // Starts the viewer detached: the child starts it and ends at once, so no process is
-// left behind unreaped and F1 does not wait for the viewer.
+// left behind unreaped and F1 does not wait for the viewer. The file name is made before
+// forking: the children of a program with several threads must not allocate.
 void open_with_desktop(const std::filesystem::path& file) {
+    const std::string f = file.string();
     pid_t pid = fork();
     if (pid == 0) {
-        if (fork() == 0) {
-            const std::string f = file.string();
-            execlp("xdg-open", "xdg-open", f.c_str(), static_cast<char*>(nullptr));
-        }
+        if (fork() == 0) execlp("xdg-open", "xdg-open", f.c_str(), static_cast<char*>(nullptr));
         _exit(0);
     }
     if (pid > 0) waitpid(pid, nullptr, 0);

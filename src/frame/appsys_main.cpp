@@ -2,12 +2,12 @@
 
 #include "capture/vornalix.h"
 #include "dbf/xbase.h"
+#include "forms/form_entries.h"
 #include "forms/form_loops.h"
 #include "forms/help.h"
 #include "frame/global_settings.h"
 #include "frame/setres.h"
 #include "kit/app_window.h"
-#include "kit/data_link.h"
 #include "kit/entry.h"
 #include "kit/gui_settings.h"
 #include "kit/key_bindings.h"
@@ -57,15 +57,7 @@ rt::Array start_screen() {
     double wrow = num("wrow"), wx = num("wx"), hz = num("hz");
     std::string ff3(3, rt::kHardBlank);
 
-    rt::AADD(GetList, kit::DC_GETTEMPLATE(1, 1));
-    kit::DC_GETLISTSET(GetList, 5, 0);
-    kit::DC_GETLISTSET(GetList, 6, 0);
-    kit::DC_GETLISTSET(GetList, 9, num("wcol") * wx + num("wx1"));
-    kit::DC_GETLISTSET(GetList, 10, wrow * num("wy") + num("wy1"));
-    kit::DC_GETLISTSET(GetList, 22, pair({}, rt::get("color2")));
-    kit::DC_GETLISTSET(GetList, 28, kit::DC_GETANCHORCB("oStatic1", "O"));
-    kit::DC_GETLISTSET(GetList, 37, rt::array_of(5));
-    kit::DC_GETLISTSET(GetList, 38, rt::array_of(5));
+    forms::add_frame(GetList, rt::Value());
 
     kit::add_text_entry(GetList, rt::get("starttext"), 14, 14);
     kit::DC_GETLISTSET(GetList, 9, 210);
@@ -81,14 +73,7 @@ rt::Array start_screen() {
     kit::DC_GETLISTSET(GetList, 22, pair(rt::get("color1"), rt::get("color2")));
     kit::add_text_entry(GetList, "Bearbeitungsdatum   ", wrow - 6, 47 + wx);
 
-    rt::AADD(GetList, kit::DC_GETTEMPLATE(2, 0));
-    kit::DC_GETLISTSET(GetList, 4, kit::DC_GETANCHORCB("arbdatum", {}, rt::get("arbdatum"), "@D", {}, {}, {}, "arbdatum"));
-    kit::DC_GETLISTSET(GetList, 5, wrow - 6 + hz);
-    kit::DC_GETLISTSET(GetList, 6, 67);
-    kit::DC_GETLISTSET(GetList, 12, "@D");
-    kit::DC_GETLISTSET(GetList, 25, pair("arbdatum", {}));
-    kit::DC_GETLISTSET(GetList, 31, kit::DC_GETANCHORCB("arbdatum", {}, rt::get("arbdatum")));
-    kit::DC_GETLISTSET(GetList, 49, kit::DC_GETIDDEFAULT({}, "arbdatum", "GET_"));
+    forms::add_input(GetList, "arbdatum", wrow - 6 + hz, 67, "@D");
     return GetList;
 }
 }  // namespace

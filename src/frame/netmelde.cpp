@@ -1,7 +1,7 @@
 #include "frame/netmelde.h"
 
+#include "forms/form_entries.h"
 #include "forms/form_loops.h"
-#include "kit/data_link.h"
 #include "kit/entry.h"
 #include "kit/key_bindings.h"
 #include "runtime/compare.h"
@@ -24,18 +24,7 @@ bool NETMELDE(std::string zugriff, const std::string& netart) {
     kit::add_text_entry(GetList, "Bei Abbruch mit ESC wird Aktion nicht durchgeführt  "_cp, 4.5, 5);
     kit::add_text_entry(GetList, "Nochmals Zugriff versuchen J/N  ", 6, 5);
 
-    rt::AADD(GetList, kit::DC_GETTEMPLATE(2, 0));
-    kit::DC_GETLISTSET(GetList, 4,
-                       kit::DC_GETANCHORCB("zugriff", {}, rt::mvar("zugriff"), "!", {}, {}, {}, "zugriff"));
-    kit::DC_GETLISTSET(GetList, 5, 6 + rt::get("hz").num());
-    kit::DC_GETLISTSET(GetList, 6, 35);
-    kit::DC_GETLISTSET(GetList, 12, "!");
-    kit::DC_GETLISTSET(GetList, 14, rt::block([](std::span<rt::Value>) -> rt::Value {
-                           return rt::IN(rt::mvar("zugriff").text(), "JN");
-                       }));
-    kit::DC_GETLISTSET(GetList, 25, rt::array({"zugriff", rt::Value()}));
-    kit::DC_GETLISTSET(GetList, 31, kit::DC_GETANCHORCB("zugriff", {}, rt::mvar("zugriff")));
-    kit::DC_GETLISTSET(GetList, 49, kit::DC_GETIDDEFAULT({}, "zugriff", "GET_"));
+    forms::add_input(GetList, "zugriff", 6 + rt::get("hz").num(), 35, "!", forms::valid_jn("zugriff"));
 
     rt::assign("lStatus", forms::READGUI(GetList, rt::get("titelzeile")));
 

@@ -120,5 +120,21 @@ TEST_F(TransferKeptOpen, EmptyingWithoutATransferTableIsTold) {
     EXPECT_EQ(rt::TRIM(read(kCapture, kCapture, "12345001").text("KESSEL")), "K");
 }
 
+// A "Transfer leeren" that found no transfer table opened nothing, so it must not stop an
+// "Objekte Leeren" of a later pass from emptying the capture table.
+TEST_F(TransferKeptOpen, MissingTransferTableDoesNotStopALaterObjekteLeeren) {
+    add_capture_record("11111001", "K1");
+    start_screen();
+    object_form("12345", "001", "n", "n", "e", "\\leer");
+    view().script().form().click("Transfer leeren").click("OK");
+    view().script().form().keys("j").key(kKeyEnter);
+    close_box();
+    next_object("j");
+    view().script().form().click("Objekte Leeren").click("Abbruch");
+    view().script().form().keys("j").key(kKeyEnter);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(record_count(kCapture), 0);
+}
+
 }  // namespace
 }  // namespace e2e

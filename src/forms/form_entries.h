@@ -1,7 +1,7 @@
-// The dialog entries of the capture forms, each set up as every form of the system sets
+// The dialog entries of the system's forms, each set up as every form of the system sets
 // its entries: the frame over the whole form grid, fixed texts, display texts (a block that
 // yields a variable), inputs bound by name to a variable or to a field of the selected
-// table, and push buttons.
+// table ("m->" names always the variable), and push buttons.
 #pragma once
 
 #include <functional>
@@ -9,7 +9,7 @@
 
 #include "runtime/value.h"
 
-namespace capture {
+namespace forms {
 
 // Frame entry at (0, 0), wcol * wx + wx1 wide and wrow * wy + wy1 high, anchored in oStatic1.
 void add_frame(const rt::Array& GetList, const rt::Value& foreground);
@@ -31,4 +31,4 @@ void set_colors(const rt::Array& GetList, const rt::Value& fg, const rt::Value& 
 // Validation of a J/N answer held in the variable `name`.
 rt::Value valid_jn(const std::string& name);
 
-}  // namespace capture
+}  // namespace forms

@@ -1,11 +1,11 @@
-#include "capture/form_entries.h"
+#include "forms/form_entries.h"
 
 #include "kit/data_link.h"
 #include "kit/entry.h"
 #include "runtime/text.h"
 #include "runtime/variables.h"
 
-namespace capture {
+namespace forms {
 
 namespace {
 double num(std::string_view name) { return rt::mvar(name).num(); }
@@ -24,10 +24,7 @@ void add_frame(const rt::Array& GetList, const rt::Value& foreground) {
 }
 
 void add_text(const rt::Array& GetList, const rt::Value& caption, double row, double col) {
-    rt::AADD(GetList, kit::DC_GETTEMPLATE(12, 1));
-    kit::DC_GETLISTSET(GetList, 3, caption);
-    kit::DC_GETLISTSET(GetList, 5, row);
-    kit::DC_GETLISTSET(GetList, 6, col);
+    kit::add_text_entry(GetList, caption, row, col);
 }
 
 void add_display(const rt::Array& GetList, const std::string& name, double row, double col) {
@@ -73,4 +70,4 @@ rt::Value valid_jn(const std::string& name) {
     return rt::block([name](std::span<rt::Value>) -> rt::Value { return rt::IN(rt::mvar(name).text(), "JN"); });
 }
 
-}  // namespace capture
+}  // namespace forms
