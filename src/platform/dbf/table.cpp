@@ -587,6 +587,9 @@ void Table::export_to(const fs::path& target) {
         dbf_.flush();
         dbf_.prefault();
         o->for_each([&](uint32_t recno) {
+            // a shared table's index may hold records another program appended since the
+            // count was last read
+            if (long(recno) > dbf_.count()) dbf_.reload_count();
             if (recno < 1 || long(recno) > dbf_.count())
                 damaged(o->path(), "Index verweist auf Satz hinter dem Dateiende"_cp);
             const char* p = dbf_.mapped(long(recno), 1);
