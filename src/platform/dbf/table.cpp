@@ -22,6 +22,17 @@ namespace fs = std::filesystem;
 
 namespace db {
 
+namespace {
+// The first memo block that a memo field of a record holds; 0 for an empty memo.
+uint32_t memo_ref(std::string_view field, const fs::path& dbf, long recno) {
+    std::string t = rt::ALLTRIM(field);
+    if (t.empty()) return 0;
+    if (!std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }) || t.size() > 9)
+        damaged(dbf, "Memoverweis im Satz " + std::to_string(recno) + " ungültig"_cp);
+    return static_cast<uint32_t>(std::strtoul(t.c_str(), nullptr, 10));
+}
+}  // namespace
+
 fs::path sibling_path(const fs::path& file, std::string_view ext) {
     fs::path want = file;
     std::string e(ext);
@@ -302,11 +313,7 @@ void Table::set_deleted(bool on) {
 
 uint32_t Table::memo_block(int pos) const {
     const Field& f = dbf_.fields()[std::size_t(pos - 1)];
-    std::string t = rt::ALLTRIM(std::string_view(buf_.data() + f.offset, std::size_t(f.len)));
-    if (t.empty()) return 0;
-    if (!std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }) || t.size() > 9)
-        damaged(dbf_.path(), "Memoverweis im Satz " + std::to_string(recno_) + " ungültig"_cp);
-    return static_cast<uint32_t>(std::strtoul(t.c_str(), nullptr, 10));
+    return memo_ref(std::string_view(buf_.data() + f.offset, std::size_t(f.len)), dbf_.path(), recno_);
 }
 
 rt::Value Table::get(int pos) {
@@ -546,19 +553,14 @@ void Table::export_to(const fs::path& target) {
     }
     const std::size_t rl = std::size_t(dbf_.record_len());
     long written = 0;
-    auto take = [&](const char* rec) {
+    auto take = [&](const char* rec, long recno) {
         if (rt::settings().deleted && rec[0] == '*') return;
         std::size_t at = out.size();
         out.append(rec, rl);
         for (const auto& f : fields) {
             if (f.type != 'M') continue;
-            std::string t = rt::ALLTRIM(std::string_view(rec + f.offset, std::size_t(f.len)));
-            std::string text;
-            if (!t.empty()) {
-                if (!std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }) || t.size() > 9)
-                    damaged(dbf_.path(), "Memoverweis ungültig"_cp);
-                text = memo_.read(static_cast<uint32_t>(std::strtoul(t.c_str(), nullptr, 10)));
-            }
+            std::string text =
+                memo_.read(memo_ref(std::string_view(rec + f.offset, std::size_t(f.len)), dbf_.path(), recno));
             std::string field(10, ' ');
             if (!text.empty()) {
                 field = rt::STR(next_block, 10, 0);
@@ -597,7 +599,7 @@ void Table::export_to(const fs::path& target) {
                 dbf_.read_record(long(recno), rec.data());
                 p = rec.data();
             }
-            take(p);
+            take(p, long(recno));
         });
     } else {
         long count = reccount();
@@ -607,7 +609,7 @@ void Table::export_to(const fs::path& target) {
             long n = std::min(chunk, count - r + 1);
             block.resize(std::size_t(n) * rl);
             dbf_.read_records(r, n, block.data());
-            for (long i = 0; i < n; ++i) take(block.data() + std::size_t(i) * rl);
+            for (long i = 0; i < n; ++i) take(block.data() + std::size_t(i) * rl, r + i);
         }
     }
     out.push_back(0x1A);
