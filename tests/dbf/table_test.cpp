@@ -358,3 +358,25 @@ TEST_F(TableTest, WorkAreasAliasesAndFieldHook) {
     EXPECT_THROW(DBUSEAREA(false, "", "C:\\kein\\ordner\\x"), rt::Error);
     rt::release_all();
 }
+
+TEST_F(TableTest, SharedAndReadOnlyOpensRefuseZapAndWrites) {
+    DBCREATE("C:\\t", kLayout);
+    DBUSEAREA(false, "", "C:\\t");
+    add("A");
+    DBCLOSEAREA();
+    rt::SET(rt::SET_EXCLUSIVE, false);
+    DBUSEAREA(false, "", "C:\\t");  // shared by the setting
+    DBSELECTAREA(2);
+    DBUSEAREA(false, "", "C:\\t", "lesen", std::nullopt, true);  // read-only shares too
+    ASSERT_FALSE(NETERR());
+    EXPECT_TRUE(RLOCK());
+    EXPECT_THROW(fput("NAME", "x"), rt::Error);
+    EXPECT_THROW(DBAPPEND(), rt::Error);
+    EXPECT_THROW(DBZAP(), rt::Error);
+    DBUNLOCK();
+    DBSELECTAREA(1);
+    ASSERT_TRUE(RLOCK());
+    EXPECT_THROW(DBZAP(), rt::Error);  // exclusive tables only
+    EXPECT_EQ(RECCOUNT(), 1);
+    EXPECT_EQ(fget("OBNR").text(), "A       ");
+}
