@@ -182,7 +182,7 @@ void Table::load_entry(const std::optional<KeyEntry>& e) {
 
 void Table::next_visible(bool forward) {
     // moves on from the current record until one that SET DELETED does not hide
-    for (long guard = 0; !eof_ && !visible(); ++guard) {
+    while (!eof_ && !visible()) {
         if (NtxIndex* o = order()) {
             load_entry(forward ? o->next(current_entry()) : o->prev(current_entry()));
         } else {
