@@ -1,5 +1,6 @@
 #include "xbase.h"
 
+#include <exception>
 #include <filesystem>
 
 #include "os/drives.h"
@@ -252,11 +253,15 @@ void install() {
     if (done) return;
     done = true;
     os::add_exit_procedure([] {
+        // every table is closed also after a failed commit; the failure still ends the run
+        std::exception_ptr failed;
         try {
             areas().commit_all();
         } catch (...) {
+            failed = std::current_exception();
         }
         areas().close_all();
+        if (failed) std::rethrow_exception(failed);
     });
 }
 
