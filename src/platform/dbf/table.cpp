@@ -271,7 +271,7 @@ void Table::skip(long n) {
 bool Table::seek(const rt::Value& key) {
     flush();
     NtxIndex* o = order();
-    if (!o) usage_error("DBSEEK", "Kein Index aktiv"_cp, dbf_.path().string());
+    if (!o) usage_error("DBSEEK", "Kein Index aktiv"_cp, dbf_.path());
     std::string prefix = o->expr().seek_key(key);
     auto e = o->seek(prefix);
     for (;;) {
@@ -297,10 +297,10 @@ long Table::reccount() {
 }
 
 void Table::check_writable(std::string_view op) {
-    if (readonly_) usage_error(op, "Datei ist schreibgeschützt geöffnet"_cp, dbf_.path().string());
-    if (eof_) usage_error(op, "Schreiben am Dateiende nicht möglich"_cp, dbf_.path().string());
+    if (readonly_) usage_error(op, "Datei ist schreibgeschützt geöffnet"_cp, dbf_.path());
+    if (eof_) usage_error(op, "Schreiben am Dateiende nicht möglich"_cp, dbf_.path());
     if (shared_ && !flocked_ && !rlocks_.count(recno_))
-        usage_error(op, "Satz ist nicht gesperrt"_cp, dbf_.path().string());
+        usage_error(op, "Satz ist nicht gesperrt"_cp, dbf_.path());
 }
 
 void Table::set_deleted(bool on) {
@@ -317,7 +317,7 @@ uint32_t Table::memo_block(int pos) const {
 }
 
 rt::Value Table::get(int pos) {
-    if (pos < 1 || pos > int(dbf_.fields().size())) usage_error("FIELDGET", "Feld nicht vorhanden"_cp, dbf_.path().string());
+    if (pos < 1 || pos > int(dbf_.fields().size())) usage_error("FIELDGET", "Feld nicht vorhanden"_cp, dbf_.path());
     ensure();
     const Field& f = dbf_.fields()[std::size_t(pos - 1)];
     std::string_view raw(buf_.data() + f.offset, std::size_t(f.len));
@@ -335,13 +335,13 @@ rt::Value Table::get(int pos) {
 }
 
 void Table::put(int pos, const rt::Value& v) {
-    if (pos < 1 || pos > int(dbf_.fields().size())) usage_error("FIELDPUT", "Feld nicht vorhanden"_cp, dbf_.path().string());
+    if (pos < 1 || pos > int(dbf_.fields().size())) usage_error("FIELDPUT", "Feld nicht vorhanden"_cp, dbf_.path());
     check_writable("FIELDPUT");
     ensure();
     const Field& f = dbf_.fields()[std::size_t(pos - 1)];
     std::string bytes;
     auto mismatch = [&]() {
-        usage_error("FIELDPUT", "Datentyp passt nicht zum Feld "_cp + f.name, dbf_.path().string());
+        usage_error("FIELDPUT", "Datentyp passt nicht zum Feld "_cp + f.name, dbf_.path());
     };
     switch (f.type) {
         case 'C':
@@ -395,7 +395,7 @@ void Table::release_record_locks() {
 
 bool Table::append() {
     flush();
-    if (readonly_) usage_error("DBAPPEND", "Datei ist schreibgeschützt geöffnet"_cp, dbf_.path().string());
+    if (readonly_) usage_error("DBAPPEND", "Datei ist schreibgeschützt geöffnet"_cp, dbf_.path());
     long n;
     if (shared_) {
         bool excl = true;
@@ -489,8 +489,8 @@ void Table::close() {
 }
 
 void Table::zap() {
-    if (shared_) usage_error("DBZAP", "Datei ist nicht exklusiv geöffnet"_cp, dbf_.path().string());
-    if (readonly_) usage_error("DBZAP", "Datei ist schreibgeschützt geöffnet"_cp, dbf_.path().string());
+    if (shared_) usage_error("DBZAP", "Datei ist nicht exklusiv geöffnet"_cp, dbf_.path());
+    if (readonly_) usage_error("DBZAP", "Datei ist schreibgeschützt geöffnet"_cp, dbf_.path());
     dirty_ = appended_ = false;
     dbf_.zap();
     if (memo_.is_open()) memo_.zap();
@@ -529,7 +529,7 @@ void Table::export_to(const fs::path& target) {
     fs::path dbt = memo_path_for(target);
     fs::path ntx = sibling_path(target, ".ntx");
     std::error_code eq_ec;
-    if (fs::equivalent(target, dbf_.path(), eq_ec)) usage_error("_DBEXPORT", "Ziel ist die Quelldatei"_cp, target.string());
+    if (fs::equivalent(target, dbf_.path(), eq_ec)) usage_error("_DBEXPORT", "Ziel ist die Quelldatei"_cp, target);
     int claims[2] = {claim_existing(target, "_DBEXPORT"), -1};
     struct Release {
         int* c;

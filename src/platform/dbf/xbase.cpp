@@ -53,7 +53,7 @@ int area_of(const rt::Value& area, std::string_view op) {
 
 int field_of(Table& t, std::string_view name, std::string_view op) {
     int pos = t.field_pos(name);
-    if (!pos) usage_error(op, "Feld "_cp + rt::UPPER(rt::ALLTRIM(name)) + " nicht vorhanden"_cp, t.path().string());
+    if (!pos) usage_error(op, "Feld "_cp + rt::UPPER(rt::ALLTRIM(name)) + " nicht vorhanden"_cp, t.path());
     return pos;
 }
 
