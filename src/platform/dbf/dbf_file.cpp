@@ -323,9 +323,7 @@ void DbfFile::write_header() {
     if (write_through_ && count_ == disk_count_) {
         // a shared table's count is written only by an append, under the append lock:
         // another program may have appended since we read it
-        uint32_t on_disk = uint32_t(uint8_t(h[4])) | uint32_t(uint8_t(h[5])) << 8 | uint32_t(uint8_t(h[6])) << 16 |
-                           uint32_t(uint8_t(h[7])) << 24;
-        set_header_count(h, on_disk);
+        set_header_count(h, u32(h + 4));
         pwrite_all(0, h, 4);
         return;
     }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "byte_order.h"
 #include "file_locks.h"
 #include "file_replace.h"
 #include "runtime/cp850.h"
@@ -620,7 +621,7 @@ void Table::export_to(const fs::path& target) {
     if (m) {
         m->append(mout.data(), mout.size());
         char nb[4];
-        for (int i = 0; i < 4; ++i) nb[i] = char((next_block >> (8 * i)) & 0xFF);
+        put32(nb, next_block);
         m->write_at(0, nb, 4);
         m->sync();
     }
