@@ -147,3 +147,20 @@ TEST_F(Damaged, FuzzerFindingsStayHarmless) {
         }
     }
 }
+
+TEST_F(Damaged, ErrorsNameTheFileInTheSystemsCodePage) {
+    // the Linux name is UTF-8; the error box and the log take the system's texts
+    std::filesystem::create_directories(root / "c" / "Büro");
+    std::string data = bytes("t.dbf");
+    data[0] = char(0x30);
+    std::ofstream(root / "c" / "Büro" / "t.dbf", std::ios::binary) << data;
+    for (const char* name : {"C:\\BÜRO\\t", "C:\\BÜRO\\fehlt"}) {
+        try {
+            DBUSEAREA(false, "", rt::from_utf8(name));
+            ADD_FAILURE() << name;
+        } catch (const rt::Error& e) {
+            EXPECT_NE(e.description().find("/Büro/"_cp), std::string::npos) << rt::to_utf8(e.description());
+            EXPECT_NE(e.filename().find("/Büro/"_cp), std::string::npos) << rt::to_utf8(e.filename());
+        }
+    }
+}

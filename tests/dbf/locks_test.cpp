@@ -267,3 +267,19 @@ TEST_F(Locks, SharedRecordWriteKeepsAnotherProgramsAppends) {
     EXPECT_EQ(le32(bytes("t.dbf"), 4), 4u);
     EXPECT_EQ(RECCOUNT(), 4);
 }
+
+TEST_F(Locks, SharedExportTakesRecordsAnotherProgramAppendedSinceTheOpen) {
+    open_shared(false);  // the record count is read here
+    {
+        OtherProgram other([] {
+            open_shared();
+            DBAPPEND();
+            if (NETERR()) throw 1;
+            fput("OBNR", "NEU");
+            DBCOMMIT();
+        });
+    }
+    _DbExport("C:\\x");
+    DBUSEAREA(true, "", "C:\\x");
+    EXPECT_EQ(RECCOUNT(), 4);
+}

@@ -1,9 +1,13 @@
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <random>
 
 #include "dbf/ntx_index.h"
 #include "dbf/table.h"
 #include "fixture.h"
+#include "os/error_handler.h"
 #include "runtime/compare.h"
 #include "runtime/dates.h"
 #include "runtime/error.h"
@@ -357,4 +361,47 @@ TEST_F(TableTest, WorkAreasAliasesAndFieldHook) {
     EXPECT_THROW(DBUSEAREA(false, "", "C:\\fehlt"), rt::Error);
     EXPECT_THROW(DBUSEAREA(false, "", "C:\\kein\\ordner\\x"), rt::Error);
     rt::release_all();
+}
+
+TEST_F(TableTest, SharedAndReadOnlyOpensRefuseZapAndWrites) {
+    DBCREATE("C:\\t", kLayout);
+    DBUSEAREA(false, "", "C:\\t");
+    add("A");
+    DBCLOSEAREA();
+    rt::SET(rt::SET_EXCLUSIVE, false);
+    DBUSEAREA(false, "", "C:\\t");  // shared by the setting
+    DBSELECTAREA(2);
+    DBUSEAREA(false, "", "C:\\t", "lesen", std::nullopt, true);  // read-only shares too
+    ASSERT_FALSE(NETERR());
+    EXPECT_TRUE(RLOCK());
+    EXPECT_THROW(fput("NAME", "x"), rt::Error);
+    EXPECT_THROW(DBAPPEND(), rt::Error);
+    EXPECT_THROW(DBZAP(), rt::Error);
+    DBUNLOCK();
+    DBSELECTAREA(1);
+    ASSERT_TRUE(RLOCK());
+    EXPECT_THROW(DBZAP(), rt::Error);  // exclusive tables only
+    EXPECT_EQ(RECCOUNT(), 1);
+    EXPECT_EQ(fget("OBNR").text(), "A       ");
+}
+
+TEST_F(TableTest, FailedWriteAtTheEndOfTheRunIsNoNormalEnd) {
+    DBCREATE("C:\\t", {{"OBNR", 'C', 8, 0}, {"NAME", 'C', 20, 0}});
+    DBUSEAREA(false, "", "C:\\t");
+    for (int i = 0; i < ntx_max_keys(8); ++i) add(std::to_string(10000 + i));
+    DBCREATEINDEX("C:\\t", "OBNR");
+    install();
+    // the index may not grow: the next key's page split fails when the exit procedure
+    // commits, and the closing that follows has nothing left to write
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = std::filesystem::file_size(file("t.ntx"));
+    setrlimit(RLIMIT_FSIZE, &small);
+    int code = os::run_program([] { add("99999"); });
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, SIG_DFL);
+    rt::set_field_access(nullptr);
+    EXPECT_EQ(code, 1);
 }

@@ -47,3 +47,9 @@ TEST_F(TempRoot, MissingProgramIsNotRun) {
     EXPECT_EQ(os::RUNSHELL("/C c:\\qor\\setres 1"), -1);
     EXPECT_TRUE(os::parse_command("/C ").program.empty());
 }
+
+TEST_F(TempRoot, ADotInAFolderNameIsNoExtension) {
+    fs::create_directories(root / "c" / "qor.2");
+    make_tool(root / "c" / "qor.2" / "setres.exe");
+    EXPECT_EQ(os::RUNSHELL("/C c:\\qor.2\\setres 800"), 7);
+}

@@ -1,6 +1,7 @@
 #include "temp_root.h"
 
 #include "os/error_handler.h"
+#include "runtime/cp850.h"
 #include "runtime/variables.h"
 
 namespace {
@@ -56,4 +57,25 @@ TEST_F(TempRoot, RetryRunsTheOperationAgainAndCancelGivesUp) {
                  rt::Error);
     EXPECT_EQ(tries, 2);
     os::set_error_presenter(nullptr);
+}
+
+TEST_F(TempRoot, FailedExitProcedureIsShownLoggedAndEndsWithCodeOne) {
+    // the exit procedures write the tables' last changes: a failure there must not pass
+    // for a normal end
+    bool earlier_ran = false;
+    os::add_exit_procedure([&] { earlier_ran = true; });
+    os::add_exit_procedure([] { throw rt::Error("Datenträger voll"_cp, "DBCOMMIT", "C:\\qor\\x.dbf"); });
+    int shown = 0;
+    os::set_error_presenter([&](const rt::Error&, bool) {
+        ++shown;
+        return os::ErrorChoice::Cancel;
+    });
+    int code = os::run_program([] {});
+    os::set_error_presenter(nullptr);
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(earlier_ran);  // the others still run
+    EXPECT_EQ(shown, 1);
+    std::string log = read_all(os::error_log_path());
+    EXPECT_NE(log.find(rt::to_utf8("Datenträger voll"_cp)), std::string::npos);
+    EXPECT_NE(log.find("DBCOMMIT"), std::string::npos);
 }

@@ -29,9 +29,9 @@ bool valid_name_char(char c) {
 
 void check_field_list(const std::vector<Field>& fields, const std::filesystem::path& file) {
     auto bad = [&](const Field& f, const std::string& why) {
-        usage_error("DBCREATE", "Feldliste fehlerhaft: Feld "_cp + f.name + " " + why, file.string());
+        usage_error("DBCREATE", "Feldliste fehlerhaft: Feld "_cp + f.name + " " + why, file);
     };
-    if (fields.empty()) usage_error("DBCREATE", "Feldliste ist leer"_cp, file.string());
+    if (fields.empty()) usage_error("DBCREATE", "Feldliste ist leer"_cp, file);
     long total = 1;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const Field& f = fields[i];
@@ -61,7 +61,7 @@ void check_field_list(const std::vector<Field>& fields, const std::filesystem::p
         }
         total += f.len;
     }
-    if (total > 65535 || fields.size() > 1024) usage_error("DBCREATE", "Satz zu lang"_cp, file.string());
+    if (total > 65535 || fields.size() > 1024) usage_error("DBCREATE", "Satz zu lang"_cp, file);
 }
 
 void set_header_count(char* h, uint32_t count) {
@@ -213,7 +213,7 @@ void DbfFile::reload_count() {
 }
 
 void DbfFile::read_record(long recno, char* out) {
-    if (recno < 1 || recno > count_) usage_error("DBGOTO", "Satznummer außerhalb der Datei"_cp, path_.string());
+    if (recno < 1 || recno > count_) usage_error("DBGOTO", "Satznummer außerhalb der Datei"_cp, path_);
     if (wn_ && recno >= wfirst_ && recno < wfirst_ + wn_) {
         std::memcpy(out, wbuf_.data() + std::size_t(recno - wfirst_) * record_len_, record_len_);
         return;
@@ -252,7 +252,7 @@ bool DbfFile::map_upto(long recno) {
 }
 
 char DbfFile::flag(long recno) {
-    if (recno < 1 || recno > count_) usage_error("DBGOTO", "Satznummer außerhalb der Datei"_cp, path_.string());
+    if (recno < 1 || recno > count_) usage_error("DBGOTO", "Satznummer außerhalb der Datei"_cp, path_);
     if (wn_ && recno >= wfirst_ && recno < wfirst_ + wn_) return wbuf_[std::size_t(recno - wfirst_) * record_len_];
     if (!write_through_ && map_upto(recno)) return map_[rec_offset(recno)];
     char c;
@@ -276,14 +276,14 @@ void DbfFile::prefault() {
 
 void DbfFile::read_records(long recno, long n, char* out) {
     if (n <= 0) return;
-    if (recno < 1 || recno + n - 1 > count_) usage_error("DBREAD", "Satznummer außerhalb der Datei"_cp, path_.string());
+    if (recno < 1 || recno + n - 1 > count_) usage_error("DBREAD", "Satznummer außerhalb der Datei"_cp, path_);
     flush();
     pread_all(rec_offset(recno), out, std::size_t(n) * record_len_);
 }
 
 void DbfFile::write_record(long recno, const char* rec) {
-    if (readonly_) usage_error("DBWRITE", "Datei ist schreibgeschützt geöffnet"_cp, path_.string());
-    if (recno < 1 || recno > count_ + 1) usage_error("DBWRITE", "Satznummer außerhalb der Datei"_cp, path_.string());
+    if (readonly_) usage_error("DBWRITE", "Datei ist schreibgeschützt geöffnet"_cp, path_);
+    if (recno < 1 || recno > count_ + 1) usage_error("DBWRITE", "Satznummer außerhalb der Datei"_cp, path_);
     if (recno == count_ + 1) {
         ++count_;
         header_dirty_ = true;
@@ -323,9 +323,7 @@ void DbfFile::write_header() {
     if (write_through_ && count_ == disk_count_) {
         // a shared table's count is written only by an append, under the append lock:
         // another program may have appended since we read it
-        uint32_t on_disk = uint32_t(uint8_t(h[4])) | uint32_t(uint8_t(h[5])) << 8 | uint32_t(uint8_t(h[6])) << 16 |
-                           uint32_t(uint8_t(h[7])) << 24;
-        set_header_count(h, on_disk);
+        set_header_count(h, u32(h + 4));
         pwrite_all(0, h, 4);
         return;
     }

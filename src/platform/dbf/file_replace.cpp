@@ -60,8 +60,8 @@ int claim_existing(const fs::path& file, std::string_view operation) {
     if (fd < 0) return -1;
     if (!share_lock(fd, true)) {
         ::close(fd);
-        throw rt::Error("Datei wird von einem anderen Programm benutzt ("_cp + file.string() + ")",
-                        std::string(operation), file.string(), EACCES, true);
+        throw rt::Error("Datei wird von einem anderen Programm benutzt ("_cp + file_text(file) + ")",
+                        std::string(operation), file_text(file), EACCES, true);
     }
     return fd;
 }

@@ -7,6 +7,7 @@
 #include "runtime/dates.h"
 #include "runtime/error.h"
 #include "runtime/text.h"
+#include "table_errors.h"
 
 namespace db {
 
@@ -55,8 +56,8 @@ IndexKey::IndexKey(std::string_view expr, const std::vector<Field>& fields,
     : text_(expr) {
     auto fail = [&]() {
         throw rt::Error("Indexausdruck "_cp + std::string(rt::TRIM(expr)) + " nicht auswertbar (" +
-                            index_file.string() + ")",
-                        "ORDLISTADD", index_file.string());
+                            file_text(index_file) + ")",
+                        "ORDLISTADD", file_text(index_file));
     };
     auto field_of = [&](const std::string& name, Term& t) {
         if (name.empty()) fail();

@@ -101,7 +101,7 @@ uint32_t MemoFile::next_free() {
 }
 
 uint32_t MemoFile::write(uint32_t old_block, std::string_view text) {
-    if (readonly_) usage_error("MEMOWRITE", "Datei ist schreibgeschützt geöffnet"_cp, path_.string());
+    if (readonly_) usage_error("MEMOWRITE", "Datei ist schreibgeschützt geöffnet"_cp, path_);
     if (text.empty()) return 0;
     std::string data(text);
     data += "\x1A\x1A";

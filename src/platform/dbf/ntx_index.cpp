@@ -501,7 +501,7 @@ void NtxIndex::replace(const std::optional<KeyEntry>& old_entry, const KeyEntry&
 }
 
 void NtxIndex::insert_locked(const KeyEntry& e) {
-    if (readonly_) usage_error("DBAPPEND", "Index ist schreibgeschützt geöffnet"_cp, path_.string());
+    if (readonly_) usage_error("DBAPPEND", "Index ist schreibgeschützt geöffnet"_cp, path_);
     std::string key = e.key;
     key.resize(std::size_t(key_size_), ' ');
     if (unique_) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "byte_order.h"
 #include "file_locks.h"
 #include "file_replace.h"
 #include "runtime/cp850.h"
@@ -21,6 +22,17 @@
 namespace fs = std::filesystem;
 
 namespace db {
+
+namespace {
+// The first memo block that a memo field of a record holds; 0 for an empty memo.
+uint32_t memo_ref(std::string_view field, const fs::path& dbf, long recno) {
+    std::string t = rt::ALLTRIM(field);
+    if (t.empty()) return 0;
+    if (!std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }) || t.size() > 9)
+        damaged(dbf, "Memoverweis im Satz " + std::to_string(recno) + " ungültig"_cp);
+    return static_cast<uint32_t>(std::strtoul(t.c_str(), nullptr, 10));
+}
+}  // namespace
 
 fs::path sibling_path(const fs::path& file, std::string_view ext) {
     fs::path want = file;
@@ -171,7 +183,7 @@ void Table::load_entry(const std::optional<KeyEntry>& e) {
 
 void Table::next_visible(bool forward) {
     // moves on from the current record until one that SET DELETED does not hide
-    for (long guard = 0; !eof_ && !visible(); ++guard) {
+    while (!eof_ && !visible()) {
         if (NtxIndex* o = order()) {
             load_entry(forward ? o->next(current_entry()) : o->prev(current_entry()));
         } else {
@@ -260,7 +272,7 @@ void Table::skip(long n) {
 bool Table::seek(const rt::Value& key) {
     flush();
     NtxIndex* o = order();
-    if (!o) usage_error("DBSEEK", "Kein Index aktiv"_cp, dbf_.path().string());
+    if (!o) usage_error("DBSEEK", "Kein Index aktiv"_cp, dbf_.path());
     std::string prefix = o->expr().seek_key(key);
     auto e = o->seek(prefix);
     for (;;) {
@@ -286,10 +298,10 @@ long Table::reccount() {
 }
 
 void Table::check_writable(std::string_view op) {
-    if (readonly_) usage_error(op, "Datei ist schreibgeschützt geöffnet"_cp, dbf_.path().string());
-    if (eof_) usage_error(op, "Schreiben am Dateiende nicht möglich"_cp, dbf_.path().string());
+    if (readonly_) usage_error(op, "Datei ist schreibgeschützt geöffnet"_cp, dbf_.path());
+    if (eof_) usage_error(op, "Schreiben am Dateiende nicht möglich"_cp, dbf_.path());
     if (shared_ && !flocked_ && !rlocks_.count(recno_))
-        usage_error(op, "Satz ist nicht gesperrt"_cp, dbf_.path().string());
+        usage_error(op, "Satz ist nicht gesperrt"_cp, dbf_.path());
 }
 
 void Table::set_deleted(bool on) {
@@ -302,15 +314,11 @@ void Table::set_deleted(bool on) {
 
 uint32_t Table::memo_block(int pos) const {
     const Field& f = dbf_.fields()[std::size_t(pos - 1)];
-    std::string t = rt::ALLTRIM(std::string_view(buf_.data() + f.offset, std::size_t(f.len)));
-    if (t.empty()) return 0;
-    if (!std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }) || t.size() > 9)
-        damaged(dbf_.path(), "Memoverweis im Satz " + std::to_string(recno_) + " ungültig"_cp);
-    return static_cast<uint32_t>(std::strtoul(t.c_str(), nullptr, 10));
+    return memo_ref(std::string_view(buf_.data() + f.offset, std::size_t(f.len)), dbf_.path(), recno_);
 }
 
 rt::Value Table::get(int pos) {
-    if (pos < 1 || pos > int(dbf_.fields().size())) usage_error("FIELDGET", "Feld nicht vorhanden"_cp, dbf_.path().string());
+    if (pos < 1 || pos > int(dbf_.fields().size())) usage_error("FIELDGET", "Feld nicht vorhanden"_cp, dbf_.path());
     ensure();
     const Field& f = dbf_.fields()[std::size_t(pos - 1)];
     std::string_view raw(buf_.data() + f.offset, std::size_t(f.len));
@@ -328,13 +336,13 @@ rt::Value Table::get(int pos) {
 }
 
 void Table::put(int pos, const rt::Value& v) {
-    if (pos < 1 || pos > int(dbf_.fields().size())) usage_error("FIELDPUT", "Feld nicht vorhanden"_cp, dbf_.path().string());
+    if (pos < 1 || pos > int(dbf_.fields().size())) usage_error("FIELDPUT", "Feld nicht vorhanden"_cp, dbf_.path());
     check_writable("FIELDPUT");
     ensure();
     const Field& f = dbf_.fields()[std::size_t(pos - 1)];
     std::string bytes;
     auto mismatch = [&]() {
-        usage_error("FIELDPUT", "Datentyp passt nicht zum Feld "_cp + f.name, dbf_.path().string());
+        usage_error("FIELDPUT", "Datentyp passt nicht zum Feld "_cp + f.name, dbf_.path());
     };
     switch (f.type) {
         case 'C':
@@ -388,7 +396,7 @@ void Table::release_record_locks() {
 
 bool Table::append() {
     flush();
-    if (readonly_) usage_error("DBAPPEND", "Datei ist schreibgeschützt geöffnet"_cp, dbf_.path().string());
+    if (readonly_) usage_error("DBAPPEND", "Datei ist schreibgeschützt geöffnet"_cp, dbf_.path());
     long n;
     if (shared_) {
         bool excl = true;
@@ -482,8 +490,8 @@ void Table::close() {
 }
 
 void Table::zap() {
-    if (shared_) usage_error("DBZAP", "Datei ist nicht exklusiv geöffnet"_cp, dbf_.path().string());
-    if (readonly_) usage_error("DBZAP", "Datei ist schreibgeschützt geöffnet"_cp, dbf_.path().string());
+    if (shared_) usage_error("DBZAP", "Datei ist nicht exklusiv geöffnet"_cp, dbf_.path());
+    if (readonly_) usage_error("DBZAP", "Datei ist schreibgeschützt geöffnet"_cp, dbf_.path());
     dirty_ = appended_ = false;
     dbf_.zap();
     if (memo_.is_open()) memo_.zap();
@@ -522,7 +530,7 @@ void Table::export_to(const fs::path& target) {
     fs::path dbt = memo_path_for(target);
     fs::path ntx = sibling_path(target, ".ntx");
     std::error_code eq_ec;
-    if (fs::equivalent(target, dbf_.path(), eq_ec)) usage_error("_DBEXPORT", "Ziel ist die Quelldatei"_cp, target.string());
+    if (fs::equivalent(target, dbf_.path(), eq_ec)) usage_error("_DBEXPORT", "Ziel ist die Quelldatei"_cp, target);
     int claims[2] = {claim_existing(target, "_DBEXPORT"), -1};
     struct Release {
         int* c;
@@ -546,19 +554,14 @@ void Table::export_to(const fs::path& target) {
     }
     const std::size_t rl = std::size_t(dbf_.record_len());
     long written = 0;
-    auto take = [&](const char* rec) {
+    auto take = [&](const char* rec, long recno) {
         if (rt::settings().deleted && rec[0] == '*') return;
         std::size_t at = out.size();
         out.append(rec, rl);
         for (const auto& f : fields) {
             if (f.type != 'M') continue;
-            std::string t = rt::ALLTRIM(std::string_view(rec + f.offset, std::size_t(f.len)));
-            std::string text;
-            if (!t.empty()) {
-                if (!std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }) || t.size() > 9)
-                    damaged(dbf_.path(), "Memoverweis ungültig"_cp);
-                text = memo_.read(static_cast<uint32_t>(std::strtoul(t.c_str(), nullptr, 10)));
-            }
+            std::string text =
+                memo_.read(memo_ref(std::string_view(rec + f.offset, std::size_t(f.len)), dbf_.path(), recno));
             std::string field(10, ' ');
             if (!text.empty()) {
                 field = rt::STR(next_block, 10, 0);
@@ -587,6 +590,9 @@ void Table::export_to(const fs::path& target) {
         dbf_.flush();
         dbf_.prefault();
         o->for_each([&](uint32_t recno) {
+            // a shared table's index may hold records another program appended since the
+            // count was last read
+            if (long(recno) > dbf_.count()) dbf_.reload_count();
             if (recno < 1 || long(recno) > dbf_.count())
                 damaged(o->path(), "Index verweist auf Satz hinter dem Dateiende"_cp);
             const char* p = dbf_.mapped(long(recno), 1);
@@ -594,7 +600,7 @@ void Table::export_to(const fs::path& target) {
                 dbf_.read_record(long(recno), rec.data());
                 p = rec.data();
             }
-            take(p);
+            take(p, long(recno));
         });
     } else {
         long count = reccount();
@@ -604,7 +610,7 @@ void Table::export_to(const fs::path& target) {
             long n = std::min(chunk, count - r + 1);
             block.resize(std::size_t(n) * rl);
             dbf_.read_records(r, n, block.data());
-            for (long i = 0; i < n; ++i) take(block.data() + std::size_t(i) * rl);
+            for (long i = 0; i < n; ++i) take(block.data() + std::size_t(i) * rl, r + i);
         }
     }
     out.push_back(0x1A);
@@ -615,7 +621,7 @@ void Table::export_to(const fs::path& target) {
     if (m) {
         m->append(mout.data(), mout.size());
         char nb[4];
-        for (int i = 0; i < 4; ++i) nb[i] = char((next_block >> (8 * i)) & 0xFF);
+        put32(nb, next_block);
         m->write_at(0, nb, 4);
         m->sync();
     }

@@ -7,9 +7,11 @@
 
 namespace db {
 
+std::string file_text(const std::filesystem::path& file) { return rt::from_utf8(file.string()); }
+
 void damaged(const std::filesystem::path& file, std::string_view what) {
-    throw rt::Error("Datei ist beschädigt: "_cp + std::string(what) + " (" + file.string() + ")", "DBF",
-                    file.string());
+    throw rt::Error("Datei ist beschädigt: "_cp + std::string(what) + " (" + file_text(file) + ")", "DBF",
+                    file_text(file));
 }
 
 void io_error(std::string_view operation, const std::filesystem::path& file, int err, bool can_retry) {
@@ -23,11 +25,11 @@ void io_error(std::string_view operation, const std::filesystem::path& file, int
         case EROFS: text = "Datenträger ist schreibgeschützt"_cp; break;
         default: text = "Dateifehler"_cp; break;
     }
-    throw rt::Error(text + " (" + file.string() + ")", std::string(operation), file.string(), err, can_retry);
+    throw rt::Error(text + " (" + file_text(file) + ")", std::string(operation), file_text(file), err, can_retry);
 }
 
-void usage_error(std::string_view operation, std::string description, std::string file) {
-    throw rt::Error(std::move(description), std::string(operation), std::move(file));
+void usage_error(std::string_view operation, std::string description, const std::filesystem::path& file) {
+    throw rt::Error(std::move(description), std::string(operation), file_text(file));
 }
 
 }  // namespace db

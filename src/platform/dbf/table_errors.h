@@ -7,12 +7,16 @@
 
 namespace db {
 
+// A file's name as the system's text (code page 850), for error texts: the Linux name is UTF-8.
+std::string file_text(const std::filesystem::path& file);
+
 // A damaged or foreign file: names the file and what is wrong with it.
 [[noreturn]] void damaged(const std::filesystem::path& file, std::string_view what);
 // A failed system call on a file (errno taken from the call); open errors can be retried.
 [[noreturn]] void io_error(std::string_view operation, const std::filesystem::path& file, int err,
                            bool can_retry = false);
 // Any other misuse of the engine (no table open, write at end of file, ...).
-[[noreturn]] void usage_error(std::string_view operation, std::string description, std::string file = {});
+[[noreturn]] void usage_error(std::string_view operation, std::string description,
+                              const std::filesystem::path& file = {});
 
 }  // namespace db

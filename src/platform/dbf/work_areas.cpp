@@ -61,7 +61,7 @@ void WorkAreas::put(int area, std::unique_ptr<Table> t, std::string alias) {
     alias = rt::UPPER(alias);
     int other = find_alias(alias);
     if (other && other != area)
-        usage_error("DBUSEAREA", "Alias "_cp + alias + " ist schon in Benutzung"_cp, t->path().string());
+        usage_error("DBUSEAREA", "Alias "_cp + alias + " ist schon in Benutzung"_cp, t->path());
     slots_[area] = Slot{std::move(t), std::move(alias)};
 }
 

@@ -1,5 +1,6 @@
 #include "xbase.h"
 
+#include <exception>
 #include <filesystem>
 
 #include "os/drives.h"
@@ -52,7 +53,7 @@ int area_of(const rt::Value& area, std::string_view op) {
 
 int field_of(Table& t, std::string_view name, std::string_view op) {
     int pos = t.field_pos(name);
-    if (!pos) usage_error(op, "Feld "_cp + rt::UPPER(rt::ALLTRIM(name)) + " nicht vorhanden"_cp, t.path().string());
+    if (!pos) usage_error(op, "Feld "_cp + rt::UPPER(rt::ALLTRIM(name)) + " nicht vorhanden"_cp, t.path());
     return pos;
 }
 
@@ -252,11 +253,15 @@ void install() {
     if (done) return;
     done = true;
     os::add_exit_procedure([] {
+        // every table is closed also after a failed commit; the failure still ends the run
+        std::exception_ptr failed;
         try {
             areas().commit_all();
         } catch (...) {
+            failed = std::current_exception();
         }
         areas().close_all();
+        if (failed) std::rethrow_exception(failed);
     });
 }
 

@@ -39,7 +39,9 @@ fs::path find_program(const std::string& name) {
         std::error_code ec;
         fs::path p = resolve(name);
         if (fs::is_regular_file(p, ec)) return p;
-        if (fs::path(rt::to_utf8(name)).extension().empty()) {
+        // the extension of the last part of the Windows path, not a dot in a folder name
+        std::size_t last = name.find_last_of("\\/:");
+        if (name.find('.', last == std::string::npos ? 0 : last + 1) == std::string::npos) {
             for (const char* ext : {".exe", ".com"}) {
                 p = resolve(name + ext);
                 if (fs::is_regular_file(p, ec)) return p;

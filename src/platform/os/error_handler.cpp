@@ -29,6 +29,17 @@ void present(rt::Error& e) {
     else
         std::cerr << "Fehler: " << rt::to_utf8(e.what()) << "\n";
 }
+
+// Shows and logs an error that ends the run, or that arose in an exit procedure.
+void report(rt::Error& e) {
+    present(e);
+    write_error_log(e);
+}
+
+void report(const std::exception& ex) {
+    rt::Error e(rt::from_utf8(ex.what()), "intern");
+    report(e);
+}
 }  // namespace
 
 void set_error_presenter(ErrorPresenter p) { presenter() = std::move(p); }
@@ -43,16 +54,22 @@ bool ask_retry(rt::Error& e) {
 
 void add_exit_procedure(std::function<void()> fn) { exit_procs().push_back(std::move(fn)); }
 
-void run_exit_procedures() {
+bool run_exit_procedures() {
     auto procs = std::move(exit_procs());
     exit_procs().clear();
+    bool ok = true;
     for (auto it = procs.rbegin(); it != procs.rend(); ++it) {
         try {
             (*it)();
+        } catch (rt::Error& e) {
+            report(e);
+            ok = false;
         } catch (const std::exception& ex) {
-            std::cerr << "Fehler beim Beenden: " << ex.what() << "\n";
+            report(ex);
+            ok = false;
         }
     }
+    return ok;
 }
 
 std::filesystem::path error_log_path() { return data_root() / "anlagenerfassung-error.log"; }
@@ -80,16 +97,14 @@ int run_program(const std::function<void()>& main_procedure) {
     } catch (const rt::Quit& q) {
         code = q.exit_code;
     } catch (rt::Error& e) {
-        present(e);
-        write_error_log(e);
+        report(e);
         code = 1;
     } catch (const std::exception& ex) {
-        rt::Error e(rt::from_utf8(ex.what()), "intern");
-        present(e);
-        write_error_log(e);
+        report(ex);
         code = 1;
     }
-    run_exit_procedures();
+    // the exit procedures write the tables' last changes: a failure there is no normal end
+    if (!run_exit_procedures()) code = 1;
     return code;
 }
 

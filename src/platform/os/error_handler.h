@@ -26,9 +26,10 @@ template <class F>
 auto retrying(F&& f) -> decltype(f());
 
 // The platform's exit procedures, run once at the end of every run (normal end, _QUIT,
-// error), the last registered first.
+// error), the last registered first. All of them run; an error in one is shown and
+// logged, and the result is then false.
 void add_exit_procedure(std::function<void()> fn);
-void run_exit_procedures();
+bool run_exit_procedures();
 
 // Where the error log goes: <data root>/anlagenerfassung-error.log.
 std::filesystem::path error_log_path();
@@ -36,7 +37,7 @@ std::filesystem::path error_log_path();
 void write_error_log(const rt::Error& e);
 
 // Runs the program's main procedure under the handler. Returns the process exit code:
-// 0 after a normal end or _QUIT, 1 after an error.
+// 0 after a normal end or _QUIT, 1 after an error (also one in an exit procedure).
 int run_program(const std::function<void()>& main_procedure);
 
 // _QUIT: ends the run at once (through run_program).
