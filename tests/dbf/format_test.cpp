@@ -225,3 +225,19 @@ TEST_F(TableTest, NtxPagesWithItemsOutOfPlaceReadAndUpdate) {
     DBSKIP();
     EXPECT_EQ(fget("OBNR").text(), "50000   ");
 }
+
+TEST_F(TableTest, MemoBlockNumbersWithLeadingZerosAreRead) {
+    DBCREATE("C:\\t", kLayout);
+    DBUSEAREA(false, "", "C:\\t");
+    DBAPPEND();
+    fput("INFO", "Öltank geprüft"_cp);
+    DBCLOSEAREA();
+    std::string f = bytes("t.dbf");
+    const std::size_t info = le16(f, 8) + 1 + 8 + 20 + 7 + 8 + 1;
+    ASSERT_EQ(f.substr(info, 10), "         1");
+    f.replace(info, 10, "0000000001");
+    write_bytes("t.dbf", f);
+    DBUSEAREA(false, "", "C:\\t");
+    EXPECT_EQ(fget("INFO").text(), "Öltank geprüft"_cp);
+    DBCLOSEAREA();
+}

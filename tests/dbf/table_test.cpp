@@ -405,3 +405,9 @@ TEST_F(TableTest, FailedWriteAtTheEndOfTheRunIsNoNormalEnd) {
     rt::set_field_access(nullptr);
     EXPECT_EQ(code, 1);
 }
+
+TEST_F(TableTest, AWorkAreaNumberOutOfRangeIsAClearError) {
+    for (double n : {-1.0, 1e12}) EXPECT_THROW(DBSELECTAREA(n), rt::Error) << n;
+    DBSELECTAREA(255);
+    EXPECT_EQ(SELECT(), 255);
+}

@@ -66,6 +66,7 @@ TEST(Text, ValAndInt) {
     EXPECT_EQ(VAL("  12.5xyz"), 12.5);
     EXPECT_EQ(VAL("abc"), 0);
     EXPECT_EQ(VAL("-3"), -3);
+    EXPECT_EQ(VAL("12,5"), 12);  // a comma ends the number
     EXPECT_EQ(INT(7.9), 7);
     EXPECT_EQ(INT(-7.9), -7);
 }

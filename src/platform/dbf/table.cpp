@@ -28,8 +28,12 @@ namespace {
 uint32_t memo_ref(std::string_view field, const fs::path& dbf, long recno) {
     std::string t = rt::ALLTRIM(field);
     if (t.empty()) return 0;
-    if (!std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }) || t.size() > 9)
+    if (!std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
         damaged(dbf, "Memoverweis im Satz " + std::to_string(recno) + " ungültig"_cp);
+    // Some engines write the block number with leading zeros.
+    t.erase(0, std::min(t.find_first_not_of('0'), t.size()));
+    if (t.empty()) return 0;
+    if (t.size() > 9) damaged(dbf, "Memoverweis im Satz " + std::to_string(recno) + " ungültig"_cp);
     return static_cast<uint32_t>(std::strtoul(t.c_str(), nullptr, 10));
 }
 }  // namespace

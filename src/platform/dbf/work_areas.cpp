@@ -44,7 +44,11 @@ int WorkAreas::find_alias(std::string_view alias) const {
 }
 
 int WorkAreas::resolve(const rt::Value& area) const {
-    if (area.is_number()) return static_cast<int>(area.num());
+    if (area.is_number()) {
+        double n = area.num();
+        if (!(n >= 0 && n <= kMaxArea)) usage_error("DBSELECTAREA", "Arbeitsbereich " + rt::ALLTRIM(rt::STR(n)) + " ist ungültig"_cp);
+        return static_cast<int>(n);
+    }
     if (!area.is_text()) return 0;
     std::string t = rt::ALLTRIM(area.text());
     if (!t.empty() && t.find_first_not_of("0123456789") == std::string::npos && t.size() < 6) return std::stoi(t);

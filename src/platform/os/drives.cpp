@@ -128,8 +128,8 @@ bool drive_exists(char letter) {
     letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
     if (letter < 'A' || letter > 'Z') return false;
     State& s = state();
-    if (auto it = s.mapped.find(letter); it != s.mapped.end()) return fs::is_directory(it->second.folder);
     std::error_code ec;
+    if (auto it = s.mapped.find(letter); it != s.mapped.end()) return fs::is_directory(it->second.folder, ec);
     return fs::is_directory(s.root / std::string(1, static_cast<char>(std::tolower(letter))), ec);
 }
 

@@ -149,7 +149,7 @@ double VAL(std::string_view s) {
         char c = s[i];
         if (c >= '0' && c <= '9')
             num += c;
-        else if ((c == '.' || c == ',') && !point) {
+        else if (c == '.' && !point) {
             num += '.';
             point = true;
         } else
