@@ -1,12 +1,11 @@
 #include "capture/table_ready.h"
 
-#include "dbf/work_areas.h"
+#include "dbf/xbase.h"
 
 namespace capture {
 
 bool table_ready(int area) {
-    db::Table* t = db::areas().table(area);
-    return t != nullptr && t->order_count() > 0;
+    return db::ORDCOUNT(area) > 0;
 }
 
 }  // namespace capture

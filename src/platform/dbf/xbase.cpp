@@ -129,6 +129,11 @@ std::string ALIAS(int area) { return areas().alias(area ? area : areas().selecte
 
 bool USED() { return areas().current() != nullptr; }
 
+int ORDCOUNT(int area) {
+    Table* t = areas().table(area ? area : areas().selected());
+    return t ? t->order_count() : 0;
+}
+
 void DBAPPEND() { areas().neterr = !cur("DBAPPEND").append(); }
 
 bool RLOCK() { return cur("RLOCK").rlock(); }
