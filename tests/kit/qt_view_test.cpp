@@ -188,7 +188,8 @@ TEST_F(QtKitTest, MainWindowKeepsEveryBlankOfItsTitle) {
     QWidget* w = view->widget_of(*main);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle().size(), 157);
-    EXPECT_EQ(w->size(), QSize(1400, 800));
+    // The size is the window's outer one, frame included.
+    EXPECT_EQ(w->frameGeometry().size(), QSize(1400, 800));
     main->destroy();
     kit::SETAPPWINDOW(nullptr);
 }

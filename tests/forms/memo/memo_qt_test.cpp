@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "forms/memo/memo_edit.h"
@@ -120,6 +121,34 @@ TEST_F(QtMemoTest, ResizeKeepsTheLayout) {
     EXPECT_EQ(edit_geo.size(), QSize(780, 540));
     EXPECT_EQ(edit_geo.bottom() + 1, 600 - 45);
     EXPECT_EQ(save_geo.top(), 600 - 10 - 20);
+}
+
+// The device capture form's call: the window's outer size is the nominal 540.5 by 496
+// (widened to the buttons' least width) plus 30 each way; the edit control sits 10 from
+// the left and 45 from the bottom of the client area, 30 narrower and 80 lower than the
+// outer size.
+TEST_F(QtMemoTest, OuterSizeIsThirtyPixelsLarger) {
+    const forms::MemoLayout L = forms::memo_layout(10, 3, 36, 80, true, 0, 0);
+    EXPECT_EQ(L.height, 496);
+    EXPECT_GE(L.width, 540.5);
+    const int outer_w = static_cast<int>(std::lround(L.width + 30)), outer_h = static_cast<int>(std::lround(L.height + 30));
+    QSize frame, client;
+    QRect edit;
+    later([&] {
+        QDialog* d = editor_window("Details");
+        ASSERT_NE(d, nullptr);
+        frame = d->frameGeometry().size();
+        client = d->size();
+        edit = d->findChild<QPlainTextEdit*>()->geometry();
+        QTest::keyClick(d->findChild<QPlainTextEdit*>(), Qt::Key_Escape);
+    });
+    std::vector<rt::Value> args = {"", 10, 3, 36, 80, true, false, 80, 75, 0, 0, 0, 0, "Details"};
+    forms::DC_GUIMEMOEDIT(std::span<rt::Value>(args));
+    EXPECT_EQ(frame, QSize(outer_w, outer_h));
+    EXPECT_LT(client.height(), outer_h);  // the frame is not part of the client area
+    EXPECT_EQ(edit.size(), QSize(outer_w - 30, outer_h - 80));
+    EXPECT_EQ(edit.x(), 10);
+    EXPECT_EQ(client.height() - edit.bottom() - 1, 45);
 }
 
 int main(int argc, char** argv) {

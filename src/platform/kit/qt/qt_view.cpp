@@ -13,6 +13,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <cmath>
 
 #include "kit/app_window.h"
@@ -22,6 +23,17 @@
 #include "qt_mle.h"
 
 namespace kit::qt {
+
+namespace {
+// The frame the window platform draws around a top-level window's client area; the
+// native window is made first so that the platform knows it.
+QMargins frame_margins(QWidget* q) {
+    if (!q->isWindow()) return {};
+    q->winId();
+    QWindow* h = q->windowHandle();
+    return h ? h->frameMargins() : QMargins();
+}
+}  // namespace
 
 QtView::QtView() {
     clock_.start();
@@ -182,6 +194,8 @@ bool QtView::eventFilter(QObject* watched, QEvent* event) {
             auto* d = dynamic_cast<Dialog*>(obj.get());
             if (!d) return false;
             QSize sz = static_cast<QResizeEvent*>(event)->size();
+            // Not the size the view gave it, nor one the model already knows.
+            if (sz == w->property("kitClient").toSize()) return false;
             if (sz.width() == d->width && sz.height() == d->height) return false;
             Event e;
             e.code = kEvResize;
@@ -220,12 +234,24 @@ void QtView::apply(Widget& w, QWidget* q) {
                 q->setAutoFillBackground(true);
             }
         q->setWindowModality(d->modal_state == 2 ? Qt::ApplicationModal : Qt::NonModal);
-        const Widget* parent = AppDesktop().get();
-        q->resize(w.width, w.height);
-        // Positions count from the lower left corner of the desktop.
-        q->move(w.x, parent->height - w.y - w.height);
+        // The model's size and position are the window's outer ones (frame included);
+        // Qt sizes the client area and places the frame. Applied again only when the
+        // model changed them, so a window the user resized or moved stays as it is.
+        const QRect want(w.x, w.y, w.width, w.height);
+        if (q->property("kitOuter").toRect() != want) {
+            q->setProperty("kitOuter", want);
+            QMargins m = frame_margins(q);
+            QSize client(std::max(0, w.width - m.left() - m.right()), std::max(0, w.height - m.top() - m.bottom()));
+            q->setProperty("kitClient", client);
+            q->resize(client);
+            // Positions count from the lower left corner of the desktop.
+            const Widget* parent = AppDesktop().get();
+            q->move(w.x, parent->height - w.y - w.height);
+        }
     } else if (w.parent) {
-        int ph = w.parent->height;
+        // Positions count from the lower left corner of the parent's client area.
+        QWidget* pq = q->parentWidget();
+        int ph = pq ? pq->height() : w.parent->height;
         q->setGeometry(w.x, ph - w.y - w.height, w.width, w.height);
         if (auto* b = qobject_cast<QPushButton*>(q)) b->setText(qstr(w.caption));
         if (auto* l = qobject_cast<QLabel*>(q)) l->setText(qstr(w.caption));
