@@ -94,6 +94,51 @@ TEST_F(QtKitTest, InputsAndButtonsSitOnTheFormGrid) {
     EXPECT_EQ(rt::mvar("persnrsuch").text(), "AB1  ");
 }
 
+// The form option of the inputs' colours, as the forms set it: red on yellow for the input
+// with the focus, blue on the form's background for the others; the colours follow the focus.
+TEST_F(QtKitTest, FocusedInputTakesTheFirstColourPair) {
+    rt::PUBLIC("a", " ");
+    rt::PUBLIC("b", " ");
+    rt::Array l = rt::array();
+    kittest::input(l, "a", 3, 5);
+    kittest::input(l, "b", 4, 5);
+    rt::Array o = options();
+    (*o)[26] = 15;  // the form's background: pale grey
+    (*o)[58] = rt::array({rt::array({2, 6}), rt::array({1, 0})});
+    struct Look {
+        QColor text, base;
+    };
+    auto look = [&](int i) {
+        QPalette p = view->top_form()->entry_widget(i)->palette();
+        return Look{p.color(QPalette::Text), p.color(QPalette::Base)};
+    };
+    Look first_a, first_b, then_a, then_b;
+    QColor form_bg;
+    later([&] {
+        ASSERT_NE(view->top_form(), nullptr);
+        form_bg = view->top_form()->palette().color(QPalette::Window);
+        first_a = look(1);
+        first_b = look(2);
+        QTest::keyClick(view->top_form()->entry_widget(1), Qt::Key_Tab);
+        later([&] {
+            then_a = look(1);
+            then_b = look(2);
+            QTest::keyClick(view->top_form()->entry_widget(2), Qt::Key_Escape);
+        });
+    });
+    EXPECT_FALSE(kit::DC_READGUI({l, "Farben", o}));
+    const QColor red(255, 0, 0), yellow(255, 255, 0), blue(0, 0, 255);
+    EXPECT_EQ(form_bg, QColor(192, 192, 192));
+    EXPECT_EQ(first_a.text, red);
+    EXPECT_EQ(first_a.base, yellow);
+    EXPECT_EQ(first_b.text, blue);
+    EXPECT_EQ(first_b.base, form_bg);
+    EXPECT_EQ(then_a.text, blue);
+    EXPECT_EQ(then_a.base, form_bg);
+    EXPECT_EQ(then_b.text, red);
+    EXPECT_EQ(then_b.base, yellow);
+}
+
 TEST_F(QtKitTest, TypedKeysReachTheRunnerWithTheirCodes) {
     rt::PUBLIC("a", " ");
     rt::PUBLIC("b", " ");

@@ -280,6 +280,7 @@ FormState FormRunner::state() {
     f.title = title_;
     f.fit = fit_;
     colour_setting_numbers(DC_SETCOLOR({}), f.default_fg, f.default_bg);
+    rt::Value input_colours[2];
     if (options_.is_array()) {
         const auto& o = *options_.array();
         auto at = [&](std::size_t n) { return n <= o.size() ? o[n - 1] : rt::Value(); };
@@ -288,6 +289,12 @@ FormState FormRunner::state() {
         if (at(7).is_text()) f.text_font = at(7).text();
         if (at(8).is_text()) f.field_font = at(8).text();
         if (at(27).is_number()) f.bg = static_cast<int>(at(27).num());
+        // Option 59, the inputs' colour pairs {{fg, bg} of the input with the focus,
+        // {fg, bg} of the other inputs}: the focused input stands out from the rest.
+        if (at(59).is_array() && at(59).array()->size() >= 2) {
+            input_colours[0] = (*at(59).array())[0];
+            input_colours[1] = (*at(59).array())[1];
+        }
     }
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const Item& it = items_[i];
@@ -314,6 +321,12 @@ FormState FormRunner::state() {
                     s.text = EditBuffer(it.link->get(), it.picture).text();
                 }
                 if (s.font.empty()) s.font = f.field_font;
+                {
+                    // An input's own colours come first; the form's pair fills in the rest.
+                    const rt::Value& pair = input_colours[static_cast<int>(i) == focus_ ? 0 : 1];
+                    if (!s.fg) s.fg = colour(pair, 0);
+                    if (!s.bg) s.bg = colour(pair, 1);
+                }
                 break;
             case EntryKind::Button:
                 s.focusable = true;

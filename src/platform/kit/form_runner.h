@@ -104,7 +104,8 @@ private:
 };
 
 // DC_READGUI with its positional arguments: 1 GetList, 2 title, 3 options (94 elements:
-// 3 height, 4 width, 7 text font, 8 field font, 27 background colour), 5 handler block
+// 3 height, 4 width, 7 text font, 8 field font, 27 background colour, 59 the inputs' colour
+// pairs {{fg, bg} of the input with the focus, {fg, bg} of the other inputs}), 5 handler block
 // (8 parameters, the 7th by reference), 8 fit flag, 13 extra block (run once the dialog is
 // shown); the others are kept for their meaning in the kit and not used.
 bool DC_READGUI(std::span<const rt::Value> args);

@@ -27,7 +27,8 @@ struct ShownEntry {
     std::string name;              // an input's bound name as the link has it
     std::string tooltip;
     std::string font;              // compound font name; "" means the form's font
-    std::optional<int> fg, bg;     // colour numbers (formats.md); none: the kit's colour
+    std::optional<int> fg, bg;     // colour numbers (formats.md); none: the kit's colour;
+                                   // an input's follow the focus (form option 59)
     bool focusable = false;        // inputs and buttons
     bool display = false;          // caption is a display block
     int cursor = 0;                // input cursor (0-based) when it has the focus

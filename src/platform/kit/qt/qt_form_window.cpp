@@ -32,6 +32,17 @@ void set_colours(QWidget* w, const ShownEntry& e) {
         }
     if (any) w->setPalette(p);
 }
+// An input's colours, set anew at each render since they follow the focus: text and
+// field background; colour 0 is the form's own background.
+void set_input_colours(QLineEdit* le, const ShownEntry& e, const QPalette& form) {
+    if (!le->property("kitPalette").isValid()) le->setProperty("kitPalette", le->palette());
+    QPalette p = le->property("kitPalette").value<QPalette>();
+    if (e.fg)
+        if (auto c = *e.fg == 0 ? form.color(QPalette::WindowText) : colour_of(*e.fg)) p.setColor(QPalette::Text, *c);
+    if (e.bg)
+        if (auto c = *e.bg == 0 ? form.color(QPalette::Window) : colour_of(*e.bg)) p.setColor(QPalette::Base, *c);
+    le->setPalette(p);
+}
 }  // namespace
 
 void show_cursor(QLineEdit* le) {
@@ -108,8 +119,10 @@ void FormWindow::build(const FormState& f) {
                 break;
             }
         }
-        if (e.kind != EntryKind::Input) w->setFont(font_of(e.font, text_font));
-        set_colours(w, e);
+        if (e.kind != EntryKind::Input) {
+            w->setFont(font_of(e.font, text_font));
+            set_colours(w, e);
+        }
         QRect r = entry_rect(f, e);
         if (e.kind == EntryKind::Input) {
             // Room for every character of the fixed-width value in the input's font.
@@ -148,6 +161,7 @@ void FormWindow::render(const FormState& f) {
         bool focused = static_cast<int>(i) == f.focus;
         if (auto* le = qobject_cast<QLineEdit*>(w)) {
             le->setText(qstr(e.text));
+            set_input_colours(le, e, palette());
             le->setProperty("kitCursor", focused ? e.cursor : -1);
             if (focused) {
                 le->setFocus(Qt::OtherFocusReason);
