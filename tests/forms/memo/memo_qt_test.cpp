@@ -2,6 +2,7 @@
 // real edit control; what the user types comes back as code page 850 with CR LF line ends.
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -12,6 +13,9 @@
 #include <functional>
 
 #include "forms/memo/memo_edit.h"
+#include "forms/memo/popcal.h"
+#include "kit/qt/qt_form_window.h"
+#include "runtime/dates.h"
 #include "kit/event_queue.h"
 #include "kit/qt/qt_view.h"
 #include "runtime/settings.h"
@@ -149,6 +153,51 @@ TEST_F(QtMemoTest, OuterSizeIsThirtyPixelsLarger) {
     EXPECT_EQ(edit.size(), QSize(outer_w - 30, outer_h - 80));
     EXPECT_EQ(edit.x(), 10);
     EXPECT_EQ(client.height() - edit.bottom() - 1, 45);
+}
+
+// The pop-up calendar as a real dialog: it opens on the given date, of its two buttons only
+// "Ok" is on screen ("Abbrechen" lies outside the window), and "Ok" ends it.
+TEST_F(QtMemoTest, PopcalShowsOnlyOkAndOkEndsIt) {
+    rt::SET(rt::SET_DATEFORMAT, "dd.mm.yy");
+    bool date_shown = false;
+    QStringList on_screen;
+    bool clicked = false;
+    later([&] {
+        kit::qt::FormWindow* f = view->top_form();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->windowTitle(), "Kalender");
+        for (QWidget* w : f->findChildren<QWidget*>()) {
+            QString text;
+            if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
+            if (auto* b = qobject_cast<QPushButton*>(w)) text = b->text();
+            if (text == "24.12.21" && w->isVisible()) date_shown = true;
+        }
+        for (QPushButton* b : f->findChildren<QPushButton*>())
+            if ((b->text() == "Ok" || b->text() == "Abbrechen") && b->isVisible() &&
+                f->rect().intersects(b->geometry()))
+                on_screen << b->text();
+        for (QPushButton* b : f->findChildren<QPushButton*>())
+            if (b->text() == "Ok") {
+                clicked = true;
+                QTest::mouseClick(b, Qt::LeftButton);
+            }
+    });
+    // A calendar that did not end fails the test instead of waiting for ever.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        ADD_FAILURE() << "the calendar did not end";
+        kit::Event e;
+        e.code = kit::kEvClose;
+        view->push(e);
+    });
+    guard.start(3000);
+    EXPECT_TRUE(forms::POPCAL(rt::make_date(2021, 12, 24)));
+    EXPECT_TRUE(guard.isActive());
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(date_shown);
+    EXPECT_EQ(on_screen, QStringList{"Ok"});
+    EXPECT_EQ(view->top_form(), nullptr);
 }
 
 int main(int argc, char** argv) {
