@@ -614,7 +614,7 @@ void Table::export_to(const fs::path& target) {
             std::vector<uint32_t> order;
             order.reserve(std::size_t(std::max(0L, dbf_.count())));
             o->for_each([&](uint32_t recno) { order.push_back(recno); });
-            constexpr std::size_t kAhead = 16;
+            constexpr std::size_t kAhead = 64;
             for (std::size_t i = 0; i < order.size(); ++i) {
                 if (i + kAhead < order.size()) {
                     uint32_t ahead = order[i + kAhead];
