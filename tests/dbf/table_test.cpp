@@ -195,6 +195,53 @@ TEST_F(TableTest, IndexKeptThroughAppendsKeyWritesAndZapMatchesFreshBuild) {
     EXPECT_EQ(after[0].key, "NEU     ");
 }
 
+TEST_F(TableTest, SeeksAndWalksInAnIndexChangedInTheSameSessionFollowTheChanges) {
+    // pages stay cached between the changes and the searches: every search sees the change
+    DBCREATE("C:\\t", kLayout);
+    DBUSEAREA(false, "", "C:\\t");
+    DBCREATEINDEX("C:\\t", "OBNR");
+    std::mt19937 rng(5);
+    std::vector<std::string> keys;  // by record number - 1
+    auto key = [&] { return std::to_string(1000 + rng() % 400); };
+    for (int round = 0; round < 6; ++round) {
+        for (int i = 0; i < 300; ++i) {
+            if (i % 2 && !keys.empty()) {
+                long r = long(1 + rng() % keys.size());
+                DBGOTO(r);
+                keys[std::size_t(r - 1)] = key();
+                fput("OBNR", keys[std::size_t(r - 1)]);
+            } else {
+                keys.push_back(key());
+                add(keys.back());
+            }
+        }
+        std::vector<std::pair<std::string, long>> want;
+        for (std::size_t i = 0; i < keys.size(); ++i) want.push_back({keys[i], long(i + 1)});
+        std::sort(want.begin(), want.end());
+        for (std::size_t i = 0; i < want.size(); i += 7) {
+            ASSERT_TRUE(DBSEEK(want[i].first)) << want[i].first;
+            // the first of equal keys: the lowest record number
+            auto first = std::lower_bound(want.begin(), want.end(), std::make_pair(want[i].first, 0L));
+            ASSERT_EQ(RECNO(), first->second) << want[i].first;
+        }
+        EXPECT_FALSE(DBSEEK("0999"));
+        EXPECT_FALSE(DBSEEK("2000"));
+        DBGOTOP();
+        for (const auto& [k, r] : want) {
+            ASSERT_FALSE(Eof());
+            ASSERT_EQ(RECNO(), r) << k;
+            DBSKIP();
+        }
+        EXPECT_TRUE(Eof());
+        DBGOBOTTOM();
+        for (auto it = want.rbegin(); it != want.rend(); ++it) {
+            ASSERT_EQ(RECNO(), it->second) << it->first;
+            DBSKIP(-1);
+        }
+        EXPECT_TRUE(Bof());
+    }
+}
+
 TEST_F(TableTest, BackwardWalkOverAManyPageIndexMeetsEveryEntryInReverse) {
     DBCREATE("C:\\t", kLayout);
     DBUSEAREA(false, "", "C:\\t");

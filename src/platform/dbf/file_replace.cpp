@@ -37,7 +37,16 @@ void FileWriter::write_at(long long offset, const void* data, std::size_t n) {
     if (offset + static_cast<long long>(n) > end_) end_ = offset + static_cast<long long>(n);
 }
 
-void FileWriter::append(const void* data, std::size_t n) { write_at(end_, data, n); }
+void FileWriter::append(const void* data, std::size_t n) {
+    write_at(end_, data, n);
+    if (end_ - kicked_ >= (8LL << 20)) start_writeback();
+}
+
+void FileWriter::start_writeback() {
+    // a hint only: durability still comes from sync()
+    if (end_ > kicked_) (void)::sync_file_range(fd_, kicked_, end_ - kicked_, SYNC_FILE_RANGE_WRITE);
+    kicked_ = end_;
+}
 
 void FileWriter::sync() {
     if (::fsync(fd_) != 0) io_error(op_, target_, errno);

@@ -20,7 +20,11 @@ public:
     const std::filesystem::path& temp_path() const { return temp_; }
     const std::filesystem::path& target() const { return target_; }
     void write_at(long long offset, const void* data, std::size_t n);
+    // Appends; every few megabytes the written part is handed to the disk already, so that
+    // the final sync() has little left to wait for.
     void append(const void* data, std::size_t n);
+    // Starts writing out what is not on its way to the disk yet (does not wait).
+    void start_writeback();
     // fsync of the file's data; the rename is done by commit().
     void sync();
     // Renames the temporary file over the target (after sync()); no folder sync.
@@ -31,6 +35,7 @@ private:
     std::string_view op_;
     int fd_ = -1;
     long long end_ = 0;
+    long long kicked_ = 0;  // bytes before this offset were handed to start_writeback()
     bool committed_ = false;
 };
 

@@ -397,44 +397,67 @@ void NtxIndex::sync() {
     if (fd_ >= 0 && !readonly_ && ::fdatasync(fd_) != 0) io_error("DBCOMMIT", path_, errno);
 }
 
+const char* NtxIndex::flat_keys(Node& n) const {
+    if (!n.flat_ok) {
+        const std::size_t stride = std::size_t(key_size_) + 4;
+        n.flat.resize(n.items.size() * stride);
+        char* out = n.flat.data();
+        for (const Item& it : n.items) {
+            std::memcpy(out, it.key.data(), std::size_t(key_size_));
+            std::memcpy(out + key_size_, &it.recno, 4);
+            out += stride;
+        }
+        n.flat_ok = true;
+    }
+    return n.flat.data();
+}
+
 template <class Before>
 std::optional<KeyEntry> NtxIndex::descend(Before before, bool last_before) {
-    std::optional<KeyEntry> best;
+    const Item* best = nullptr;
     uint32_t page = root_;
     std::size_t depth = 0;
+    const std::size_t ks = std::size_t(key_size_), stride = ks + 4;
     while (page) {
         check_depth(++depth);
         Node& n = node(page);
+        // the search runs on the page's keys side by side, not on the items
+        const char* flat = flat_keys(n);
         std::size_t lo = 0, hi = n.items.size();
         while (lo < hi) {
             std::size_t mid = (lo + hi) / 2;
-            if (before(n.items[mid])) lo = mid + 1;
+            const char* at = flat + mid * stride;
+            uint32_t recno;
+            std::memcpy(&recno, at + ks, 4);
+            if (before(std::string_view(at, ks), recno)) lo = mid + 1;
             else hi = mid;
         }
         if (last_before) {
-            if (lo > 0) best = KeyEntry{n.items[lo - 1].key, n.items[lo - 1].recno};
+            if (lo > 0) best = &n.items[lo - 1];
         } else if (lo < n.items.size()) {
-            best = KeyEntry{n.items[lo].key, n.items[lo].recno};
+            best = &n.items[lo];
         }
         page = n.child(lo);
     }
-    return best;
+    // cached nodes keep their place while others are read, and a descent changes none
+    if (!best) return std::nullopt;
+    return KeyEntry{best->key, best->recno};
 }
 
 std::optional<KeyEntry> NtxIndex::seek(std::string_view prefix) {
     Guard g(*this, false);
     if (prefix.size() > std::size_t(key_size_)) prefix = prefix.substr(0, std::size_t(key_size_));
-    return descend([&](const Item& it) { return std::string_view(it.key).substr(0, prefix.size()) < prefix; });
+    return descend([&](std::string_view key, uint32_t) { return key.substr(0, prefix.size()) < prefix; });
 }
 
 std::optional<KeyEntry> NtxIndex::first() {
     Guard g(*this, false);
-    return descend([](const Item&) { return false; });
+    return descend([](std::string_view, uint32_t) { return false; });
 }
 
 std::optional<KeyEntry> NtxIndex::next(const KeyEntry& e) {
     Guard g(*this, false);
-    return descend([&](const Item& it) { return cmp_entry(it.key, it.recno, e.key, e.recno) <= 0; });
+    return descend([&](std::string_view key, uint32_t recno) { return cmp_entry(key, recno, e.key, e.recno) <= 0; });
 }
 
 std::optional<KeyEntry> NtxIndex::last() {
@@ -453,7 +476,8 @@ std::optional<KeyEntry> NtxIndex::last() {
 
 std::optional<KeyEntry> NtxIndex::prev(const KeyEntry& e) {
     Guard g(*this, false);
-    return descend([&](const Item& it) { return cmp_entry(it.key, it.recno, e.key, e.recno) < 0; }, true);
+    return descend([&](std::string_view key, uint32_t recno) { return cmp_entry(key, recno, e.key, e.recno) < 0; },
+                   true);
 }
 
 void NtxIndex::for_each(const std::function<void(uint32_t)>& f) {
@@ -505,7 +529,7 @@ void NtxIndex::insert_locked(const KeyEntry& e) {
     std::string key = e.key;
     key.resize(std::size_t(key_size_), ' ');
     if (unique_) {
-        auto hit = descend([&](const Item& it) { return it.key < key; });
+        auto hit = descend([&](std::string_view k, uint32_t) { return k < std::string_view(key); });
         if (hit && hit->key == key) return;
     }
     std::vector<Path> path;
@@ -525,7 +549,7 @@ void NtxIndex::insert_locked(const KeyEntry& e) {
     {
         Node& leaf = node(path.back().page);
         leaf.items.insert(leaf.items.begin() + std::ptrdiff_t(path.back().slot), Item{0, e.recno, key});
-        leaf.dirty = true;
+        leaf.touch();
     }
     for (std::size_t level = path.size(); level-- > 0;) {
         Node& n = node(path[level].page);
@@ -535,10 +559,10 @@ void NtxIndex::insert_locked(const KeyEntry& e) {
         Node right;
         right.items.assign(n.items.begin() + std::ptrdiff_t(mid) + 1, n.items.end());
         right.right = n.right;
-        right.dirty = true;
+        right.touch();
         n.items.resize(mid);
         n.right = up.child;
-        n.dirty = true;
+        n.touch();
         uint32_t new_page = alloc_page();
         cache_[new_page] = std::move(right);
         up.child = path[level].page;
@@ -546,7 +570,7 @@ void NtxIndex::insert_locked(const KeyEntry& e) {
             Node r;
             r.items.push_back(std::move(up));
             r.right = new_page;
-            r.dirty = true;
+            r.touch();
             uint32_t root_page = alloc_page();
             cache_[root_page] = std::move(r);
             root_ = root_page;
@@ -557,7 +581,7 @@ void NtxIndex::insert_locked(const KeyEntry& e) {
             parent.items.insert(parent.items.begin() + std::ptrdiff_t(s), std::move(up));
             if (s + 1 < parent.items.size()) parent.items[s + 1].child = new_page;
             else parent.right = new_page;
-            parent.dirty = true;
+            parent.touch();
         }
     }
     header_dirty_ = true;
@@ -585,7 +609,7 @@ void NtxIndex::remove_locked(const KeyEntry& e) {
     std::size_t j = path.back().slot;
     if (n.items[j].child == 0) {
         n.items.erase(n.items.begin() + std::ptrdiff_t(j));
-        n.dirty = true;
+        n.touch();
     } else {
         uint32_t p = n.items[j].child;
         for (;;) {
@@ -599,11 +623,11 @@ void NtxIndex::remove_locked(const KeyEntry& e) {
         if (leaf.items.empty()) damaged(path_, "leere Indexseite"_cp);
         Item pred = leaf.items.back();
         leaf.items.pop_back();
-        leaf.dirty = true;
+        leaf.touch();
         Node& holder = node(found_page);
         holder.items[j].key = pred.key;
         holder.items[j].recno = pred.recno;
-        holder.dirty = true;
+        holder.touch();
     }
     fix_empty(path);
     header_dirty_ = true;
@@ -616,11 +640,11 @@ void NtxIndex::fix_empty(std::vector<Path>& path) {
         Node& P = node(path[level - 1].page);
         std::size_t i = path[level - 1].slot;
         uint32_t c = x.right;
-        P.dirty = true;
-        x.dirty = true;
+        P.touch();
+        x.touch();
         if (i < P.items.size()) {
             Node& S = node(P.child(i + 1));
-            S.dirty = true;
+            S.touch();
             if (S.items.size() < std::size_t(max_keys_)) {
                 S.items.insert(S.items.begin(), Item{c, P.items[i].recno, P.items[i].key});
                 P.items.erase(P.items.begin() + std::ptrdiff_t(i));
@@ -636,7 +660,7 @@ void NtxIndex::fix_empty(std::vector<Path>& path) {
             P.right = c;
         } else {
             Node& L = node(P.items[i - 1].child);
-            L.dirty = true;
+            L.touch();
             Item& sep = P.items[i - 1];
             if (L.items.size() < std::size_t(max_keys_)) {
                 L.items.push_back(Item{L.right, sep.recno, sep.key});
@@ -671,7 +695,7 @@ void NtxIndex::zap() {
     if (::ftruncate(fd_, 2 * kNtxPage) != 0) io_error("DBZAP", path_, errno);
     file_end_ = 2 * kNtxPage;
     Node r;
-    r.dirty = true;
+    r.touch();
     cache_[kNtxPage] = r;
     root_ = kNtxPage;
     next_free_ = 0;

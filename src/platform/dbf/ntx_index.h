@@ -81,6 +81,13 @@ private:
         std::vector<Item> items;
         uint32_t right = 0;  // the child after the last key
         bool dirty = false;
+        // the keys and record numbers side by side for the search, rebuilt after a change
+        std::string flat;
+        bool flat_ok = false;
+        void touch() {
+            dirty = true;
+            flat_ok = false;
+        }
         uint32_t child(std::size_t slot) const { return slot < items.size() ? items[slot].child : right; }
     };
     struct Path {
@@ -92,6 +99,7 @@ private:
     void read_header(bool initial);
     Node& node(uint32_t page);
     Node decode(const char* p, uint32_t page) const;
+    const char* flat_keys(Node& n) const;
     void encode(const Node& n, char* out) const;
     uint32_t alloc_page();
     void pread_all(long long off, char* out, std::size_t n) const;

@@ -593,7 +593,7 @@ void Table::export_to(const fs::path& target) {
     if (NtxIndex* o = order()) {
         dbf_.flush();
         dbf_.prefault();
-        o->for_each([&](uint32_t recno) {
+        auto one = [&](uint32_t recno) {
             // a shared table's index may hold records another program appended since the
             // count was last read
             if (long(recno) > dbf_.count()) dbf_.reload_count();
@@ -605,7 +605,25 @@ void Table::export_to(const fs::path& target) {
                 p = rec.data();
             }
             take(p, long(recno));
-        });
+        };
+        if (shared_) {
+            o->for_each(one);  // the records are read under the index lock
+        } else {
+            // index order jumps around the table: with the order known in advance, the
+            // records a few steps ahead are fetched into the cache while one is copied
+            std::vector<uint32_t> order;
+            order.reserve(std::size_t(std::max(0L, dbf_.count())));
+            o->for_each([&](uint32_t recno) { order.push_back(recno); });
+            constexpr std::size_t kAhead = 64;
+            for (std::size_t i = 0; i < order.size(); ++i) {
+                if (i + kAhead < order.size()) {
+                    uint32_t ahead = order[i + kAhead];
+                    if (ahead >= 1 && long(ahead) <= dbf_.count())
+                        if (const char* q = dbf_.mapped(long(ahead), 1)) __builtin_prefetch(q);
+                }
+                one(order[i]);
+            }
+        }
     } else {
         long count = reccount();
         const long chunk = std::max<long>(1, (4L << 20) / long(rl));
@@ -621,14 +639,16 @@ void Table::export_to(const fs::path& target) {
     d.append(out.data(), out.size());
     set_header_count(header.data(), uint32_t(written));
     d.write_at(0, header.data(), 8);
-    d.sync();
+    d.start_writeback();
     if (m) {
         m->append(mout.data(), mout.size());
         char nb[4];
         put32(nb, next_block);
         m->write_at(0, nb, 4);
-        m->sync();
+        m->start_writeback();
     }
+    d.sync();
+    if (m) m->sync();
     // The old set goes first: index, then table, so that no new table ever stands beside
     // the old index or an old table beside a new memo file.
     fs::path folder = target.parent_path();
