@@ -20,6 +20,8 @@
 #include "os/drives.h"
 #include "runtime/dates.h"
 #include "runtime/settings.h"
+#include "tables/capture_layouts.h"
+#include "tables/structure_table.h"
 
 namespace fs = std::filesystem;
 using namespace db;
@@ -27,37 +29,6 @@ using namespace db;
 extern char** environ;
 
 namespace {
-
-// The capture record layout.
-const std::vector<FieldDef> kKD7 = [] {
-    std::vector<FieldDef> f = {
-        {"OBNR", 'C', 8, 0},     {"OBBEZ", 'C', 30, 0},    {"PERSNR", 'C', 5, 0},   {"OBAUF", 'C', 12, 0},
-        {"OBADR1", 'C', 30, 0},  {"OBADR2", 'C', 20, 0},   {"OBADR3", 'C', 35, 0},  {"OBPLZ", 'C', 8, 0},
-        {"OBORT", 'C', 25, 0},   {"OBORT2", 'C', 20, 0},   {"OBKFZ", 'C', 3, 0},    {"OBTEL", 'C', 20, 0},
-        {"OBFAX", 'C', 16, 0},   {"OBFUNK", 'C', 16, 0},   {"HART", 'C', 1, 0},     {"WARTEX", 'C', 1, 0},
-        {"WARTVERT", 'C', 1, 0}, {"INTERVALL", 'N', 2, 0}, {"INTERDAT", 'D', 8, 0}, {"WARTDAT", 'D', 8, 0},
-        {"STOERDAT", 'D', 8, 0}, {"WARTBETRAG", 'N', 7, 2}, {"WARTMONAT", 'C', 2, 0}, {"WARTJAHR", 'N', 2, 0},
-    };
-    const char* groups[6][6] = {
-        {"KESSEL", "KETYP", "KEFABR", "KEBJ", "KENR", "KEKW"},
-        {"BRENNER", "BRTYP", "BRFABR", "BRBJ", "BRNR", "BRKW"},
-        {"BOILER", "BOTYP", "BOFABR", "BOBJ", "BONR", "BOKW"},
-        {"PUMPE", "PUTYP", "PUFABR", "PUBJ", "PUNR", "PUKW"},
-        {"FEST", "FESTTYP", "FESTFABR", "FESTBJ", "FESTNR", "FESTKW"},
-        {"FEST2", "FEST2TYP", "FEST2FABR", "FEST2BJ", "FEST2NR", "FEST2KW"},
-    };
-    const int widths[6] = {15, 15, 15, 4, 20, 20};
-    for (auto& g : groups)
-        for (int i = 0; i < 6; ++i) f.push_back({g[i], 'C', widths[i], 0});
-    std::vector<FieldDef> tail = {
-        {"WARTMUST", 'C', 10, 0},   {"REPMUST", 'C', 10, 0},    {"RECHFORM", 'C', 10, 0},  {"WFORM", 'C', 10, 0},
-        {"KURZNAME", 'C', 15, 0},   {"KDBEMERK1", 'C', 100, 0}, {"KDBEMERK2", 'C', 100, 0}, {"KDBEMERK3", 'C', 100, 0},
-        {"MK", 'C', 5, 0},          {"MONTEUR", 'C', 20, 0},    {"ERL", 'L', 1, 0},        {"VH", 'C', 1, 0},
-        {"INFO", 'M', 10, 0},
-    };
-    f.insert(f.end(), tail.begin(), tail.end());
-    return f;
-}();
 
 const fs::path& bench_dir() {
     static const fs::path* dir = [] {
@@ -111,7 +82,7 @@ void BM_Append(benchmark::State& st) {
     auto k = keys(n);
     std::string memo = "Anlage gewartet.\r\nBrenner eingestellt, Abgaswerte in Ordnung.\r\n";
     for (auto _ : st) {
-        DBCREATE(table(n), kKD7);
+        tables::create_table_from_layout(table(n), tables::KD7);
         DBUSEAREA(false, "", table(n), "", false);
         for (long i = 0; i < n; ++i) {
             DBAPPEND();
