@@ -13,6 +13,7 @@
 #include "os/drives.h"
 #include "runtime/settings.h"
 #include "runtime/variables.h"
+#include "dbf/staged_set.h"
 #include "dbf/xbase.h"
 
 class TableTest : public ::testing::Test {
@@ -27,6 +28,7 @@ protected:
     }
     void TearDown() override {
         db::DBCLOSEALL();
+        db::drop_staged();  // an export's copy that a test left unused
         rt::set_field_access(nullptr);
         rt::reset_settings();
         std::filesystem::remove_all(root);

@@ -311,11 +311,12 @@ TEST_F(TableTest, SetDeletedHidesRecordsFromMovesSeeksAndExport) {
     EXPECT_EQ(RECCOUNT(), 2);
 }
 
-TEST_F(TableTest, ExportCopiesInIndexOrderWithMemosAndReplacesTheSet) {
+TEST_F(TableTest, ExportCopiesInIndexOrderWithMemosAndTheIndexBuildPutsTheSetInPlace) {
     DBCREATE("C:\\x", {{"ALT", 'C', 3, 0}});
     DBUSEAREA(false, "", "C:\\x");
     DBCREATEINDEX("C:\\x", "ALT");
     DBCLOSEAREA();
+    const std::string old_dbf = bytes("x.dbf"), old_ntx = bytes("x.ntx");
     DBCREATE("C:\\t", kLayout);
     DBUSEAREA(false, "", "C:\\t");
     DBCREATEINDEX("C:\\t", "OBNR");
@@ -325,11 +326,21 @@ TEST_F(TableTest, ExportCopiesInIndexOrderWithMemosAndReplacesTheSet) {
         fput("INFO", k == "A" ? memo : k == "B" ? std::string() : "c");
     }
     _DbExport("C:\\x");
-    EXPECT_FALSE(std::filesystem::exists(file("x.ntx")));  // old index gone with the old table
-    for (auto& e : std::filesystem::directory_iterator(root / "c"))
-        EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
-    DBUSEAREA(true, "", "C:\\x");
+    // the old set stands untouched until the index of the copy is built
+    EXPECT_EQ(bytes("x.dbf"), old_dbf);
+    EXPECT_EQ(bytes("x.ntx"), old_ntx);
+    EXPECT_FALSE(std::filesystem::exists(file("x.dbt")));
+    DBCLOSEALL();
+    DBUSEAREA(false, "", "C:\\x");  // this run opens the copy
     ASSERT_EQ(RECCOUNT(), 3);
+    DBCREATEINDEX("C:\\x", "obnr");
+    DBCLOSEALL();
+    for (auto& e : std::filesystem::directory_iterator(root / "c")) {
+        EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
+        EXPECT_NE(e.path().extension(), ".jnl") << e.path();
+    }
+    DBUSEAREA(true, "", "C:\\x");
+    ORDLISTADD("C:\\x");
     std::string order;
     for (DBGOTOP(); !Eof(); DBSKIP()) order += rt::TRIM(fget("OBNR").text());
     EXPECT_EQ(order, "ABC");
