@@ -256,11 +256,12 @@ void DBCREATEINDEX(std::string_view ntx_file, std::string_view key_expr, bool un
 
 void install() {
     static Hook hook;
-    static bool done = false;
+    static bool registered = false;
     rt::set_field_access(&hook);
-    if (done) return;
-    done = true;
+    if (registered) return;
+    registered = true;
     os::add_exit_procedure([] {
+        registered = false;  // the procedures are used up with the run; a new run installs again
         // every table is closed also after a failed commit; the failure still ends the run
         std::exception_ptr failed;
         try {
