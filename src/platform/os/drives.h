@@ -36,7 +36,8 @@ DosPath parse_dos_path(std::string_view dos);
 // missing ones keep the case they were named with.
 std::filesystem::path resolve(std::string_view dos);
 
-// The folder a drive letter stands for; throws rt::Error when the drive does not exist.
+// The folder a drive letter stands for. When that folder is not there (a stick not plugged
+// in) it throws an rt::Error that names the folder and can be retried.
 std::filesystem::path drive_folder(char letter);
 bool drive_exists(char letter);
 bool drive_removable(char letter);
