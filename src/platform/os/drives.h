@@ -4,10 +4,10 @@
 //     # letter = folder [removable]
 //     A = /media/usb-stick removable
 //
-// A drive exists when the file names it or its default folder exists. Paths are written
-// the Windows way ("C:\qor\user.dbf", "\QOR", "qor\data"): backslash (or slash) separated,
-// resolved component by component without regard to case (an exact match wins), relative
-// paths against the current folder of the drive, ".." never above the drive's root.
+// A drive exists when its folder (the one the file names, else the default) is there.
+// Paths are written the Windows way ("C:\qor\user.dbf", "\QOR", "qor\data"): backslash (or
+// slash) separated, resolved component by component without regard to case (an exact match
+// wins), relative paths against the current folder of the drive, ".." never above the root.
 // The current drive and each drive's current folder live here; the process's working
 // directory is never changed. At start the current drive is C and its folder the root.
 #pragma once
