@@ -348,10 +348,11 @@ int DC_GUIMEMONAV(const rt::Value& mp1, const rt::Value& mp2, kit::MultiLineEdit
         while (separator(q) && q < n) ++q;
     };
     // Line moves keep the column; a column beyond the end of the target line (a to b - 1,
-    // b the start of the line after it) stops at that line's end, before its CR LF.
+    // b the start of the line after it) stops at that line's last position, before its
+    // CR LF when it ends in one.
     auto same_column = [&](int a, int b) {
         int q = a + c - 1;
-        int end = b ? b - 2 : n + 1;
+        int end = b ? whole(b - 1, -1) : n + 1;
         return std::min(q, end);
     };
 
