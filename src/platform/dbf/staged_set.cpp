@@ -153,10 +153,10 @@ void StagedSet::finish(std::string_view operation) {
         if (*w) (*w)->commit();
     if (!dbt_) remove_file(dbt_target_, operation);
     if (ntx_ && ntx_->target() != ntx_target_) remove_file(ntx_target_, operation);
-    const fs::path folder = folder_of(target_);
-    sync_folder(folder, operation);
+    // the renames are durable before the journal goes; its removal need not be: a journal
+    // whose renames are all done is only removed again
+    sync_folder(folder_of(target_), operation);
     remove_file(journal_path(target_), operation);
-    sync_folder(folder, operation);
     done_ = true;
     journal_.reset();
     dbf_.reset();
@@ -247,7 +247,6 @@ bool finish_replacement(const fs::path& file, std::string_view operation) {
     }
     sync_folder(folder, operation);
     remove_file(jpath, operation);
-    sync_folder(folder, operation);
     return true;
 }
 
