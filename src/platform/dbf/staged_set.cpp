@@ -157,12 +157,7 @@ void StagedSet::finish(std::string_view operation) {
     // whose renames are all done is only removed again
     sync_folder(folder_of(target_), operation);
     remove_file(journal_path(target_), operation);
-    done_ = true;
-    journal_.reset();
-    dbf_.reset();
-    dbt_.reset();
-    ntx_.reset();
-    claims_.clear();
+    release();
 }
 
 void StagedSet::drop() noexcept {
@@ -174,6 +169,11 @@ void StagedSet::drop() noexcept {
             // the journal stays: the next opening finishes the renames
         }
     }
+    release();
+}
+
+void StagedSet::release() noexcept {
+    // staged files not renamed go with their writers, unless a journal names them
     done_ = true;
     journal_.reset();
     dbf_.reset();

@@ -58,6 +58,7 @@ public:
 
 private:
     void finish(std::string_view operation);
+    void release() noexcept;  // closes everything: done
 
     std::filesystem::path target_, dbt_target_, ntx_target_;
     std::optional<FileWriter> dbf_, dbt_, ntx_, journal_;
