@@ -240,3 +240,16 @@ TEST_F(Replace, TheNextExportRemovesWhatAKilledOneLeftButNotAWriterAtWork) {
     EXPECT_EQ(strays("ziel"), left);
     EXPECT_EQ(read_set("ziel"), kNew);
 }
+
+TEST_F(Replace, AStagedFileSomeoneRemovedStopsTheCommitBeforeAnyRename) {
+    DBUSEAREA(false, "", "C:\\neu", "", false);
+    _DbExport("C:\\ziel\\x.dbf");
+    DBCLOSEALL();
+    for (const auto& e : fs::directory_iterator(root / "c" / "ziel"))
+        if (e.path().filename().string().starts_with("x.dbt.tmp")) fs::remove(e.path());
+    DBUSEAREA(false, "", "C:\\ziel\\x.dbf");
+    EXPECT_THROW(DBCREATEINDEX("C:\\ziel\\x.ntx", "obnr"), rt::Error);
+    DBCLOSEALL();
+    for (const auto& [f, data] : old_set) EXPECT_EQ(bytes("ziel/" + f), data) << f;
+    EXPECT_EQ(strays("ziel"), std::vector<std::string>{});
+}

@@ -118,11 +118,12 @@ void StagedSet::commit(FileWriter ntx, std::string_view operation) {
     }
     ntx_.reset();
     ntx_.emplace(std::move(ntx));
-    // a staged file that someone removed meanwhile would leave the set half renamed
+    // a staged file that someone removed meanwhile would leave the set half renamed; trying
+    // again cannot bring it back, the copy has to be made anew
     for (const auto* w : {&dbf_, &dbt_, &ntx_}) {
         struct stat st {};
         if (*w && (::fstat((*w)->file().fd(), &st) != 0 || st.st_nlink == 0))
-            io_error(operation, (*w)->target(), ENOENT);
+            usage_error(operation, "Die neue Datei wurde von einem anderen Programm entfernt"_cp, (*w)->target());
     }
     std::vector<Step> steps;
     auto rename = [&](const FileWriter& w) {
