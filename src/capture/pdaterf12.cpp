@@ -2,11 +2,11 @@
 
 #include "capture/emptying.h"
 #include "capture/eximport.h"
-#include "forms/form_entries.h"
 #include "dbf/xbase.h"
+#include "forms/form_entries.h"
 #include "forms/form_header.h"
 #include "forms/form_loops.h"
-#include "forms/help.h"
+#include "frame/help.h"
 #include "frame/netopen.h"
 #include "frame/work_area_utilities.h"
 #include "kit/app_window.h"
@@ -123,7 +123,7 @@ bool PDATERF12() {
     rt::assign("w_rahmtext1", "Erfassung und Korrektur von Objektstammdaten\u00a0\u00a0       "_cp);
     rt::assign("w_rahmtext2", "");
     rt::assign("wnr", "EX0022  ");
-    forms::FHELP(rt::mvar("wnr"));
+    frame::FHELP(rt::mvar("wnr"));
     rt::assign("titelzeile", "Erfassung und Korrektur von Objektstammdaten - Geräte       \u00a0"_cp);
     rt::assign("obstatus", rt::SPACE(20));
 

@@ -1,15 +1,15 @@
 #include "capture/vornalix.h"
 
 #include "capture/emptying.h"
-#include "forms/form_entries.h"
 #include "capture/pdaterf12.h"
 #include "capture/table_ready.h"
 #include "capture/transfer_export.h"
 #include "dbf/xbase.h"
+#include "forms/form_entries.h"
 #include "forms/form_header.h"
 #include "forms/form_loops.h"
-#include "forms/help.h"
 #include "forms/message_box.h"
+#include "frame/help.h"
 #include "frame/netopen.h"
 #include "kit/form_runner.h"
 #include "os/files.h"
@@ -103,7 +103,7 @@ void VORNALIX() {
     while (rt::eq(rt::mvar("antwort2"), "J")) {
         rt::assign("GetList", rt::array());
         rt::assign("wnr", "EX021");
-        forms::FHELP(rt::mvar("wnr"));
+        frame::FHELP(rt::mvar("wnr"));
         rt::assign("objektname", rt::SPACE(30));
         rt::assign("kundenname", rt::SPACE(30));
         rt::assign("status", rt::SPACE(15));

@@ -7,8 +7,8 @@
 #include "dbf/xbase.h"
 #include "forms/form_entries.h"
 #include "forms/form_loops.h"
-#include "forms/help.h"
 #include "forms/message_box.h"
+#include "frame/help.h"
 #include "frame/netopen.h"
 #include "frame/record_locks.h"
 #include "frame/work_area_utilities.h"
@@ -139,7 +139,7 @@ void KDVORGAB() {
     }
 
     rt::assign("wnr", "S0310   ");
-    forms::FHELP(rt::get("wnr"));
+    frame::FHELP(rt::get("wnr"));
     rt::assign("titelzeile", "Erassung der Vorgabewerte für das Serviceprogramm       "_cp);
     const double c1 = 30, c2 = 60, c3 = 85, c4 = 114, c5 = 140;
     rt::assign("c1", c1);

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "dbf/xbase.h"
-#include "frame/appsys_main.h"
 #include "kit/app_window.h"
 #include "kit/error_box.h"
 #include "kit/event_queue.h"
@@ -28,6 +27,7 @@
 #include "kit/scripted/scripted_view.h"
 #include "os/drives.h"
 #include "os/error_handler.h"
+#include "program/appsys_main.h"
 #include "runtime/settings.h"
 #include "runtime/text.h"
 #include "runtime/variables.h"
@@ -97,8 +97,8 @@ protected:
         kit::install_error_presenter();
         kit::set_view(v.get());
         int code = os::run_program([] {
-            frame::APPSYS();
-            frame::MAIN();
+            program::APPSYS();
+            program::MAIN();
         });
         db::DBCLOSEALL();  // what the platform's exit procedure does at the end of a run
         EXPECT_EQ(view().steps_left(), 0u) << "Skript nicht aufgebraucht";

@@ -4,14 +4,14 @@
 #include <sys/stat.h>
 
 #include "dbf/xbase.h"
-#include "frame/appsys_main.h"
+#include "frame/installation.h"
 #include "kit/error_box.h"
 #include "kit/keys.h"
 #include "os/error_handler.h"
+#include "program/appsys_main.h"
 #include "runtime/dates.h"
 #include "runtime/settings.h"
 #include "runtime/text.h"
-#include "frame/installation.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ protected:
     // Runs the program as the platform's start-up does; the result is the exit code.
     int run() {
         return os::run_program([] {
-            frame::APPSYS();
-            frame::MAIN();
+            program::APPSYS();
+            program::MAIN();
         });
     }
     double num(const char* n) { return rt::mvar(n).num(); }

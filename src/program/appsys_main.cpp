@@ -1,11 +1,11 @@
-#include "frame/appsys_main.h"
+#include "program/appsys_main.h"
 
 #include "capture/vornalix.h"
 #include "dbf/xbase.h"
 #include "forms/form_entries.h"
 #include "forms/form_loops.h"
-#include "forms/help.h"
 #include "frame/global_settings.h"
+#include "frame/help.h"
 #include "frame/setres.h"
 #include "kit/app_window.h"
 #include "kit/entry.h"
@@ -18,7 +18,7 @@
 #include "runtime/text.h"
 #include "runtime/variables.h"
 
-namespace frame {
+namespace program {
 
 void APPSYS() {}
 
@@ -89,12 +89,12 @@ void MAIN() {
     rt::SET(rt::SET_DELETED, "ON");
     rt::assign("plwdf", rt::UPPER(os::CURDRIVE()));
     // 5.
-    VARINIT();
+    frame::VARINIT();
     // 6.
     open_main_window();
     // 7. Screen-resolution tool; a user table that cannot be opened ends the run.
     if (os::FILE("c:\\qor\\setres.exe")) {
-        if (!SETRES_BLOCK()) return;
+        if (!frame::SETRES_BLOCK()) return;
     }
     // 8. Platform settings for the run.
     kit::DC_LANGSET(101);
@@ -107,8 +107,8 @@ void MAIN() {
     rt::assign("clv", true);
     // 10. F1 opens the help of the form on screen, by key code and by window event.
     kit::DC_SETKEYACTIVE(true);
-    kit::SETKEY(28, rt::block([](std::span<rt::Value>) -> rt::Value { return forms::HELPME(); }));
-    kit::SETAPPEVENT(65648, rt::block([](std::span<rt::Value>) -> rt::Value { return forms::HELPME(); }));
+    kit::SETKEY(28, rt::block([](std::span<rt::Value>) -> rt::Value { return frame::HELPME(); }));
+    kit::SETAPPEVENT(65648, rt::block([](std::span<rt::Value>) -> rt::Value { return frame::HELPME(); }));
     kit::DC_SETCOLOR("N/W+");
     // 11.
     rt::assign("titelzeile", "QOR Service - Anlagenerfassung  ");
@@ -125,4 +125,4 @@ void MAIN() {
     capture::VORNALIX();
 }
 
-}  // namespace frame
+}  // namespace program
