@@ -49,7 +49,7 @@ void device_column(int n, double x) {
         const bool mit_hz = n == 1 || (n == 2 && k >= 2 && k <= 4);
         const std::string feld = kGroups[n - 1][k - 1];
         forms::add_input(GetList, feld, mit_hz ? zeile + hz : zeile, x + 10, k == 4 ? rt::Value("9999") : rt::Value());
-        if (k != 4 && feld != "brkw") kit::DC_GETLISTSET(GetList, 39, false);
+        if (k != 4 && feld != "brkw") kit::DC_GETLISTSET(GetList, kit::setting::Flag39, false);
     }
 }
 
@@ -78,9 +78,10 @@ void buttons() {
     rt::Array GetList = get_list();
     const double zeile = num("wrow") - 1 - num("vv");
     const rt::Value breite = rt::mvar("button2");
-    forms::add_button(GetList, "OK", zeile, 0, breite, [GetList] { kit::DC_READGUIEVENT(6, GetList); });
+    forms::add_button(GetList, "OK", zeile, 0, breite,
+                      [GetList] { kit::DC_READGUIEVENT(kit::action::Accept, GetList); });
     forms::add_button(GetList, "Abbruch", zeile, (num("button2") + 5) * 1, breite,
-                      [GetList] { kit::DC_READGUIEVENT(5, GetList); });
+                      [GetList] { kit::DC_READGUIEVENT(kit::action::Cancel, GetList); });
     if (frame::FIELDEX("INFO"))
         forms::add_button(GetList, "Details eintragen", zeile, (num("button2") + 5) * 2, breite, [] {
             OBINFO();

@@ -55,9 +55,9 @@ void object_form() {
     forms::add_input(GetList, "transpfad", 16 + hz, c1);
 
     forms::add_button(GetList, "OK", knopfzeile, 0, rt::mvar("button2"),
-                      [GetList] { kit::DC_READGUIEVENT(6, GetList); });
+                      [GetList] { kit::DC_READGUIEVENT(kit::action::Accept, GetList); });
     forms::add_button(GetList, "Abbruch", knopfzeile, (num("button2") + 5) * 1, rt::mvar("button2"),
-                      [GetList] { kit::DC_READGUIEVENT(5, GetList); });
+                      [GetList] { kit::DC_READGUIEVENT(kit::action::Cancel, GetList); });
     forms::add_button(GetList, "Objekte Leeren", knopfzeile, (num("button1") + 5) * 2 + 8, rt::mvar("button2"),
                       [] { KDOBLEER(); });
 }

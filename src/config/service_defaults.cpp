@@ -209,8 +209,8 @@ void KDVORGAB() {
     form.text("autom. neuer Auftrag J/N      ", 34.5, c4);
     form.input("aufneu", 34.5 + hz, c5, "!", [] { return rt::IN(rt::get("aufneu").text(), "JN "); });
     const double button_row = num("wrow") - 1 - num("vv");
-    form.button("OK", button_row, 0, 6);
-    form.button("Abbruch", button_row, (num("button1") + 3) * 1, 5);
+    form.button("OK", button_row, 0, kit::action::Accept);
+    form.button("Abbruch", button_row, (num("button1") + 3) * 1, kit::action::Cancel);
     form.text("", num("wrow") + num("fa1") - 1, 0);
 
     Loaded loaded;

@@ -2,6 +2,7 @@
 
 #include "dbf/xbase.h"
 #include "forms/message_box.h"
+#include "kit/form_runner.h"
 #include "kit/gui_settings.h"
 #include "os/files.h"
 #include "runtime/compare.h"
@@ -36,10 +37,10 @@ bool ISPRUEF() { return true; }
 bool CBITMAP() {
     rt::Frame f("CBITMAP");
     rt::Value opts = rt::get("GetOptions");
-    if (!opts.is_array() || opts.array()->size() < 25) return true;
+    if (!opts.is_array() || opts.array()->size() < static_cast<std::size_t>(kit::option::Bitmap)) return true;
     // The program carries no bitmap of its own: without the picture file the
     // background stays the kit's (NIL).
-    (*opts.array())[24] = os::FILE("d:\\qor\\hintergrund.jpg")
+    kit::option_at(opts.array(), kit::option::Bitmap) = os::FILE("d:\\qor\\hintergrund.jpg")
                               ? kit::DC_GETBITMAP("d:\\qor\\hintergrund.jpg")
                               : rt::Value();
     return true;

@@ -11,6 +11,7 @@
 #include "kit/entry.h"
 #include "kit/gui_settings.h"
 #include "kit/key_bindings.h"
+#include "kit/keys.h"
 #include "kit/lang_texts.h"
 #include "os/error_handler.h"
 #include "os/files.h"
@@ -52,6 +53,8 @@ void open_main_window() {
 
 rt::Value pair(const rt::Value& a, const rt::Value& b) { return rt::array({a, b}); }
 
+namespace setting = kit::setting;
+
 rt::Array start_screen() {
     rt::Array GetList = rt::array();
     double wrow = num("wrow"), wx = num("wx"), hz = num("hz");
@@ -60,17 +63,17 @@ rt::Array start_screen() {
     forms::add_frame(GetList, rt::Value());
 
     kit::add_text_entry(GetList, rt::get("starttext"), 14, 14);
-    kit::DC_GETLISTSET(GetList, 9, 210);
-    kit::DC_GETLISTSET(GetList, 10, 100);
-    kit::DC_GETLISTSET(GetList, 11, rt::get("bsfont"));
-    kit::DC_GETLISTSET(GetList, 22, pair(rt::get("bsfarbe"), {}));
+    kit::DC_GETLISTSET(GetList, setting::Width, 210);
+    kit::DC_GETLISTSET(GetList, setting::Height, 100);
+    kit::DC_GETLISTSET(GetList, setting::Font, rt::get("bsfont"));
+    kit::DC_GETLISTSET(GetList, setting::Colors, pair(rt::get("bsfarbe"), {}));
 
     kit::add_text_entry(GetList, "Freier Speicher: ", wrow - 6, 12);
-    kit::DC_GETLISTSET(GetList, 22, pair(rt::get("color1"), rt::get("color2")));
+    kit::DC_GETLISTSET(GetList, setting::Colors, pair(rt::get("color1"), rt::get("color2")));
     kit::add_text_entry(GetList, rt::STR(num("platte"), 7) + ff3, wrow - 6, 26 + wx);
-    kit::DC_GETLISTSET(GetList, 22, pair(rt::get("color1"), rt::get("color2")));
+    kit::DC_GETLISTSET(GetList, setting::Colors, pair(rt::get("color1"), rt::get("color2")));
     kit::add_text_entry(GetList, "MB" + ff3, wrow - 6, 34);
-    kit::DC_GETLISTSET(GetList, 22, pair(rt::get("color1"), rt::get("color2")));
+    kit::DC_GETLISTSET(GetList, setting::Colors, pair(rt::get("color1"), rt::get("color2")));
     kit::add_text_entry(GetList, "Bearbeitungsdatum   ", wrow - 6, 47 + wx);
 
     forms::add_input(GetList, "arbdatum", wrow - 6 + hz, 67, "@D");
@@ -107,8 +110,8 @@ void MAIN() {
     rt::assign("clv", true);
     // 10. F1 opens the help of the form on screen, by key code and by window event.
     kit::DC_SETKEYACTIVE(true);
-    kit::SETKEY(28, rt::block([](std::span<rt::Value>) -> rt::Value { return frame::HELPME(); }));
-    kit::SETAPPEVENT(65648, rt::block([](std::span<rt::Value>) -> rt::Value { return frame::HELPME(); }));
+    kit::SETKEY(kit::kInkeyF1, rt::block([](std::span<rt::Value>) -> rt::Value { return frame::HELPME(); }));
+    kit::SETAPPEVENT(kit::kKeyF1, rt::block([](std::span<rt::Value>) -> rt::Value { return frame::HELPME(); }));
     kit::DC_SETCOLOR("N/W+");
     // 11.
     rt::assign("titelzeile", "QOR Service - Anlagenerfassung  ");

@@ -2,10 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "dbf/xbase.h"
+#include "frame/installation.h"
 #include "frame/small_routines.h"
+#include "kit/form_runner.h"
 #include "os/files.h"
 #include "runtime/text.h"
-#include "frame/installation.h"
 
 namespace {
 
@@ -78,13 +79,13 @@ TEST_F(SmallRoutines, ClosedateiSelectsTheFormerAreaAgain) {
 
 TEST_F(SmallRoutines, CbitmapSetsTheBackgroundPictureWhenTheFileExists) {
     rt::Frame caller("CALLER");
-    rt::PRIVATE("GetOptions", rt::array_of(94));
+    rt::PRIVATE("GetOptions", rt::array_of(kit::option::Count));
     EXPECT_TRUE(frame::CBITMAP());
-    EXPECT_TRUE(rt::mvar("GetOptions").array()->at(24).is_nil());
+    EXPECT_TRUE(kit::option_at(rt::mvar("GetOptions").array(), kit::option::Bitmap).is_nil());
     touch(root / "d" / "qor" / "hintergrund.jpg");
     os::init_drives(root);
     EXPECT_TRUE(frame::CBITMAP());
-    EXPECT_TRUE(rt::mvar("GetOptions").array()->at(24).is_object());
+    EXPECT_TRUE(kit::option_at(rt::mvar("GetOptions").array(), kit::option::Bitmap).is_object());
 }
 
 }  // namespace

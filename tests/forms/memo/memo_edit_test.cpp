@@ -187,11 +187,12 @@ TEST_F(MemoTest, UserFunctionKeys) {
     forms::register_memo_procedure("MEINEFUNK", uf);
     for (rt::Value func : {uf, rt::Value("meineFunk")}) {
         seen.clear();
-        v.script().dialog().key(kit::key_f(2)).key('a').key(kit::kModAlt + 65536 + 'A').key(kit::kModCtrl + kit::key_f(12))
-            .key(kit::kModShift + kit::key_f(1)).key(kit::kModAlt + 65536 + 0x5B).key(23);  // Shift+F1, Alt+[ not
+        v.script().dialog().key(kit::key_f(2)).key('a').key(kit::key_alt('A')).key(kit::kModCtrl + kit::key_f(12))
+            .key(kit::kModShift + kit::key_f(1)).key(kit::kModAlt + kit::kKeyVirtual + '[')  // Shift+F1, Alt+[ not
+            .key(kit::key_ctrl('W'));
         std::vector<rt::Value> args = {"", 0, 0, 24, 80, true, func};
         forms::DC_GUIMEMOEDIT(std::span<rt::Value>(args));
-        EXPECT_EQ(seen, (std::vector<int>{kit::key_f(2), 327745, 589947}));
+        EXPECT_EQ(seen, (std::vector<int>{kit::key_f(2), kit::key_alt('A'), kit::kModCtrl + kit::key_f(12)}));
     }
     // Any other value means no user function.
     v.script().dialog().key(kit::key_f(2)).key(23);
