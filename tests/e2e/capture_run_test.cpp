@@ -5,6 +5,7 @@
 
 #include "capture/eximport.h"
 #include "run_fixture.h"
+#include "support/process.h"
 
 namespace e2e {
 namespace {
@@ -33,19 +34,12 @@ protected:
     }
 
     std::string dbfread(const std::string& file) {
-        std::string cmd = "/usr/bin/python3 -c \"import dbfread,sys\n"
-                          "t=dbfread.DBF(sys.argv[1], encoding='cp850', char_decode_errors='strict')\n"
-                          "print(len(t.fields))\n"
-                          "for r in t: print(r['OBNR']+'|'+r['PERSNR']+'|'+r['KESSEL']+'|'+r['KEBJ']+'|'+"
-                          "r['PUMPE']+'|'+repr(r['INFO']))\" '" +
-                          file + "'";
-        std::string out;
-        if (FILE* p = popen(cmd.c_str(), "r")) {
-            char buf[512];
-            while (std::fgets(buf, sizeof buf, p)) out += buf;
-            pclose(p);
-        }
-        return out;
+        const std::string script = "import dbfread,sys\n"
+                                   "t=dbfread.DBF(sys.argv[1], encoding='cp850', char_decode_errors='strict')\n"
+                                   "print(len(t.fields))\n"
+                                   "for r in t: print(r['OBNR']+'|'+r['PERSNR']+'|'+r['KESSEL']+'|'+r['KEBJ']+'|'+"
+                                   "r['PUMPE']+'|'+repr(r['INFO']))";
+        return test::run_process({"/usr/bin/python3", "-c", script, file}).out;
     }
 };
 
@@ -129,7 +123,8 @@ TEST_F(CaptureRun, TwoObjectsAreCapturedAndExportedWithMemoFileAndIndex) {
     EXPECT_TRUE(read(kTransfer, kTransfer, "12345").found);  // a shorter key finds the first
 
     // And with an independent reader.
-    if (std::system("/usr/bin/python3 -c 'import dbfread' 2>/dev/null") != 0) GTEST_SKIP() << "python3-dbfread fehlt";
+    if (test::run_process({"/usr/bin/python3", "-c", "import dbfread"}).exit_code != 0)
+        GTEST_SKIP() << "python3-dbfread fehlt";
     std::string out = dbfread((root / "e" / "transfer" / "xkdobjekt.dbf").string());
     EXPECT_EQ(out, "73\n"
                    "12345001|12345|Therma 200|1998||'Brenner geprüft, Öltank außen'\n"

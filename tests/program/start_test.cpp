@@ -104,7 +104,7 @@ TEST_F(Start, AFieldOfTheSelectedTableHidesTheSettingOfThatName) {
 }
 
 TEST_F(Start, HeldDeviceTableLeadsToThePromptAndLeavesTheCancelFlag) {
-    test::Holder other([] {
+    test::OtherProgram other([] {
         db::DBSELECTAREA(1);
         db::DBUSEAREA(false, "", "C:\\qor\\geraete", "geraete", false);
     });
@@ -165,7 +165,7 @@ TEST_F(Start, ScreenResolutionToolRunsWithTheArgumentsOfTheUserTable) {
 TEST_F(Start, WithoutTheToolTheUserTableIsNotTouched) {
     db::DBCREATE("C:\\qor\\user", {{"V725", 'C', 40, 0}});
     // Held exclusively by another program: touching it would bring up the lock prompt.
-    test::Holder other([] {
+    test::OtherProgram other([] {
         db::DBSELECTAREA(1);
         db::DBUSEAREA(false, "", "C:\\qor\\user", "user", false);
     });
