@@ -71,10 +71,13 @@ void next_object_question() {
 bool capture_table_usable() {
     if (table_ready(29)) return true;
     db::DBSELECTAREA(29);
+    // Open but without its index: the set-up tool builds the missing index.
+    const bool index_missing = db::USED();
     db::DBCLOSEAREA();
-    forms::NBOX(rt::mvar("wz"), rt::mvar("wnr"), 2,
-                {"Die Erfassungsdatei exkdobjekt kann nicht bearbeitet werden    ",
-                 "Keine Objekterfassung möglich    "_cp});
+    std::vector<rt::Value> lines{"Die Erfassungsdatei exkdobjekt kann nicht bearbeitet werden    ",
+                                 "Keine Objekterfassung möglich    "_cp};
+    if (index_missing) lines.emplace_back("Den fehlenden Index legt anlagen-setup an    ");
+    forms::NBOX(rt::mvar("wz"), rt::mvar("wnr"), static_cast<int>(lines.size()), lines);
     rt::assign("esca", true);
     return false;
 }
