@@ -4,13 +4,11 @@
 
 #include "forms/form_entries.h"
 #include "capture/transfer_path.h"
+#include "capture/transfer_table.h"
 #include "dbf/xbase.h"
 #include "forms/form_loops.h"
-#include "forms/message_box.h"
 #include "frame/netopen.h"
-#include "os/files.h"
 #include "runtime/compare.h"
-#include "runtime/error.h"
 #include "runtime/variables.h"
 
 namespace capture {
@@ -26,28 +24,15 @@ struct Leeren {
     bool transfer;  // the table lies on the transfer path, not in expfad
 };
 
-// Opens the table for the emptying; the result goes into netstatus. A transfer table
-// missing on the transfer path, or one the engine cannot read, is told in a message and
-// nothing is emptied: the work area stays empty. No opening was made then, so netstatus
-// keeps the result of the last one, and a later "Objekte Leeren" still works.
+// Opens the table for the emptying; the result of the opening goes into netstatus. A
+// transfer table that could not be opened leaves the work area empty, so nothing is emptied,
+// and netstatus as it was, so a later "Objekte Leeren" still works.
 void open_table(const Leeren& l, const std::string& pfad) {
-    const int netdf = static_cast<int>(rt::mvar("netdf").num());
-    if (!l.transfer) {
-        rt::assign("netstatus", frame::NETOPEN(l.table, "E", 1, netdf, pfad, {l.table}));
-        return;
-    }
-    const std::string datei = pfad + l.table + ".dbf";
-    auto meldung = [](const std::string& text) { forms::NBOX(rt::mvar("wz"), rt::mvar("wnr"), 1, {text}); };
-    if (!os::FILE(datei)) {
-        meldung("Transferdatei " + datei + " nicht vorhanden    ");
-        return;
-    }
-    try {
-        rt::assign("netstatus", frame::NETOPEN(l.table, "E", 1, netdf, pfad, {l.table}));
-    } catch (const rt::Error& e) {
-        db::DBCLOSEAREA();
-        if (!e.presented) meldung("Transferdatei " + datei + ": " + e.description());
-    }
+    if (l.transfer)
+        open_transfer_table(pfad);
+    else
+        rt::assign("netstatus",
+                   frame::NETOPEN(l.table, "E", 1, static_cast<int>(rt::mvar("netdf").num()), pfad, {l.table}));
 }
 
 bool leeren(const Leeren& l) {

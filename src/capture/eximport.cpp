@@ -5,11 +5,10 @@
 
 #include "capture/table_ready.h"
 #include "capture/transfer_path.h"
+#include "capture/transfer_table.h"
 #include "dbf/xbase.h"
 #include "forms/message_box.h"
-#include "frame/netopen.h"
 #include "frame/record_locks.h"
-#include "os/files.h"
 #include "runtime/compare.h"
 #include "runtime/error.h"
 #include "runtime/variables.h"
@@ -29,28 +28,6 @@ const std::array<const char*, 37> kImportFields = {
 namespace {
 
 void meldung(const std::string& text) { forms::NBOX(rt::mvar("wz"), rt::mvar("wnr"), 1, {text}); }
-
-// Opens the transfer table in work area 99 (selected). A missing file is told in a
-// message instead of ending the run; so is a damaged one. Without its index the table is
-// of no use for the seek and is closed again, so that a later import can try anew.
-bool open_transfer_table(const std::string& kimpfad) {
-    const std::string datei = kimpfad + "xkdobjekt.dbf";
-    if (!os::FILE(datei)) {
-        meldung("Transferdatei " + datei + " nicht vorhanden    ");
-        return false;
-    }
-    try {
-        rt::assign("netstatus", frame::NETOPEN("xkdobjekt", "E", 1, static_cast<int>(rt::mvar("netdf").num()),
-                                               kimpfad, {"xkdobjekt"}));
-    } catch (const rt::Error& e) {
-        db::DBCLOSEAREA();
-        if (!e.presented) meldung("Transferdatei " + datei + ": " + e.description());
-        return false;
-    }
-    if (table_ready(99)) return true;
-    db::DBCLOSEAREA();
-    return false;
-}
 
 }  // namespace
 
@@ -82,9 +59,14 @@ bool EXIMPORT() {
     db::DBSELECTAREA(99);
     // The table opened by an earlier import (or emptying) is used, whatever drive and
     // folder this object form names.
-    if (!db::USED() && !open_transfer_table(kimpfad)) {
-        db::DBSELECTAREA(29);
-        return true;
+    if (!db::USED()) {
+        // Without its index the table is of no use for the seek: it is closed again, so
+        // that a later import can try anew.
+        if (!open_transfer_table(kimpfad) || !table_ready(99)) {
+            db::DBCLOSEAREA();
+            db::DBSELECTAREA(29);
+            return true;
+        }
     }
 
     // The transfer record is read whole before the capture record is written, so a damaged

@@ -19,7 +19,10 @@ void transfer_export() {
         const std::string pfad = rt::mvar("transpfad").text();
         rt::assign("wnr", " ");
         const std::string meldung = "Die Dateien wurden nach " + pfad + " übertragen    "_cp;
-        os::retrying([&] { db::_DbExport(pfad + "xkdobjekt.dbf"); });
+        os::retrying([&] {
+            check_transfer_folder(pfad + "xkdobjekt.dbf", "_DBEXPORT");
+            db::_DbExport(pfad + "xkdobjekt.dbf");
+        });
         db::DBCLOSEALL();
         db::DBSELECTAREA(1);
         os::retrying([&] { db::DBUSEAREA(false, "", pfad + "xkdobjekt.dbf"); });

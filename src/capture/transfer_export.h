@@ -5,8 +5,10 @@
 // into "xkdobjekt.ntx". Reports the result for 5 seconds.
 //
 // The engine writes each file beside its target and renames it, old index first, so a copy
-// that fails part way leaves the old transfer table as it was; a failure goes to the
-// standard error handler, which offers Retry where the operation can be tried again.
+// that fails part way leaves the old transfer table as it was. A failure goes to the
+// standard error handler. What the user can mend outside the program (the stick not
+// plugged in, its folder missing, the medium full or read-only, a transfer file held by
+// another program) offers Retry, which repeats the failed step; Cancel ends the run.
 #pragma once
 
 namespace capture {

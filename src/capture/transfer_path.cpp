@@ -1,6 +1,12 @@
 #include "capture/transfer_path.h"
 
+#include <cerrno>
+#include <filesystem>
+
+#include "os/drives.h"
 #include "runtime/compare.h"
+#include "runtime/cp850.h"
+#include "runtime/error.h"
 #include "runtime/text.h"
 #include "runtime/variables.h"
 
@@ -13,6 +19,15 @@ std::string transfer_path() {
     std::string weg = rt::eq(rt::LEFT(pfad, 1), "\\") ? lw + ":" + pfad : lw + ":\\" + pfad;
     if (rt::ne(rt::RIGHT(weg, 1), "\\")) weg += "\\";
     return weg;
+}
+
+void check_transfer_folder(const std::string& datei, const std::string& operation) {
+    std::filesystem::path ordner = os::resolve(datei).parent_path();  // a drive not there throws here
+    std::error_code ec;
+    if (std::filesystem::is_directory(ordner, ec)) return;
+    std::string dos = datei.substr(0, datei.find_last_of('\\') + 1);
+    throw rt::Error("Verzeichnis " + dos + " (" + rt::from_utf8(ordner.string()) + ") ist nicht vorhanden", operation,
+                    datei, ENOTDIR, true);
 }
 
 }  // namespace capture

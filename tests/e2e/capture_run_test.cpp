@@ -230,14 +230,15 @@ TEST_F(CaptureRun, CancelInTheDeviceFormKeepsTheEdits) {
 }
 
 TEST_F(CaptureRun, MissingTransferTableIsToldAndTheFormStillComes) {
+    fs::create_directories(root / "e" / "leer");
     start_screen();
-    object_form("33333", "001", "j", "n", "e", "\\nirgends");
+    object_form("33333", "001", "j", "n", "e", "\\leer");
     close_box();
     view().script().form().focus("kessel").keys("K").click("OK");
     next_object("n");
     EXPECT_EQ(run(), 0);
     ASSERT_GE(view().boxes().size(), 1u);
-    EXPECT_EQ(view().boxes()[0].lines.at(1), "Transferdatei E:\\nirgends\\xkdobjekt.dbf nicht vorhanden    ");
+    EXPECT_EQ(view().boxes()[0].lines.at(1), "Transferdatei E:\\leer\\xkdobjekt.dbf nicht vorhanden    ");
     EXPECT_EQ(rt::TRIM(read(kCapture, kCapture, "33333001").text("KESSEL")), "K");
 }
 
@@ -306,7 +307,10 @@ TEST_F(CaptureRun, FailedExportLeavesTheOldTransferTable) {
     object_form("44444", "001", "n", "j", "e", "\\transfer");
     view().script().form().click("OK");
     next_object("n");
+    close_box();  // the error: a damaged table is nothing to try again
     EXPECT_EQ(run(), 1);
+    ASSERT_EQ(view().boxes().size(), 1u);
+    EXPECT_EQ(view().boxes()[0].buttons, (std::vector<std::string>{"&Abbrechen"}));
     EXPECT_EQ(slurp(root / "e" / "transfer" / "xkdobjekt.dbf"), dbf);
     EXPECT_EQ(slurp(root / "e" / "transfer" / "xkdobjekt.dbt"), dbt);
     EXPECT_EQ(slurp(root / "e" / "transfer" / "xkdobjekt.ntx"), ntx);

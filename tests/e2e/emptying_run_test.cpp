@@ -108,6 +108,7 @@ TEST_F(TransferKeptOpen, EmptyingAfterAnImportEmptiesTheTableTheImportOpened) {
 }
 
 TEST_F(TransferKeptOpen, EmptyingWithoutATransferTableIsTold) {
+    fs::create_directories(root / "e" / "leer");
     start_screen();
     object_form("12345", "001", "n", "n", "e", "\\leer");
     view().script().form().click("Transfer leeren").focus("kessel").keys("K").click("OK");
@@ -123,6 +124,7 @@ TEST_F(TransferKeptOpen, EmptyingWithoutATransferTableIsTold) {
 // A "Transfer leeren" that found no transfer table opened nothing, so it must not stop an
 // "Objekte Leeren" of a later pass from emptying the capture table.
 TEST_F(TransferKeptOpen, MissingTransferTableDoesNotStopALaterObjekteLeeren) {
+    fs::create_directories(root / "e" / "leer");
     add_capture_record("11111001", "K1");
     start_screen();
     object_form("12345", "001", "n", "n", "e", "\\leer");

@@ -1,7 +1,8 @@
 // A whole run of the program in the scripted view, on an installation that the set-up
 // tool made in a temporary data root (drive C, tables in \qor\), with a drive E holding
 // the folder \transfer\ as the transfer medium. Each run() starts from a fresh variable
-// store and settings, as a new start of the program does; the script goes to view().
+// store and settings, as a new start of the program does; the script goes to view(), and
+// so do the error boxes, as in the program.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -18,6 +20,7 @@
 #include "dbf/xbase.h"
 #include "frame/appsys_main.h"
 #include "kit/app_window.h"
+#include "kit/error_box.h"
 #include "kit/event_queue.h"
 #include "kit/key_bindings.h"
 #include "kit/keys.h"
@@ -37,9 +40,15 @@ using kit::kKeyEsc;
 using kit::kKeyTab;
 
 // Keys typed while the memo editor's edit control has the focus go to it, as the window
-// system delivers them.
+// system delivers them. on_box runs when a box opens, before the script answers it: what
+// the user does outside the program meanwhile (plugs in the stick).
 class View : public kit::scripted::ScriptedView {
 public:
+    std::function<void(const kit::BoxState&)> on_box;
+    void open_box(const kit::BoxState& b) override {
+        ScriptedView::open_box(b);
+        if (on_box) on_box(b);
+    }
     std::optional<kit::Event> next_event(double timeout) override {
         auto e = ScriptedView::next_event(timeout);
         if (e && e->code == kit::kEvKeyboard && !e->target &&
@@ -72,6 +81,7 @@ protected:
     void TearDown() override {
         db::DBCLOSEALL();
         kit::set_view(nullptr);
+        os::set_error_presenter(nullptr);
         rt::release_all();
         fs::remove_all(root);
     }
@@ -84,6 +94,7 @@ protected:
         kit::clear_posted_events();
         os::init_drives(root);
         db::install();
+        kit::install_error_presenter();
         kit::set_view(v.get());
         int code = os::run_program([] {
             frame::APPSYS();

@@ -3,6 +3,7 @@
 // positions over the stored text.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -168,6 +169,35 @@ TEST_F(QtKitTest, TypedKeysReachTheRunnerWithTheirCodes) {
     std::vector<int> expected{'n', 9, 131081, 13, 65574, 3, 65648, 27};
     EXPECT_EQ(codes, expected);
     EXPECT_EQ(rt::mvar("a").text(), "n");
+}
+
+// Characters an input method commits (dead keys, compose) are typed into a form's input
+// like keys: code page 850, under the input's picture; a character the code page lacks, or
+// one the picture refuses, is not taken.
+TEST_F(QtKitTest, InputMethodTextIsTypedIntoInputs) {
+    rt::PUBLIC("name", "   ");
+    rt::PUBLIC("nr", "   ");
+    rt::Array l = rt::array();
+    kittest::input(l, "name", 3, 5, "!!!");
+    kittest::input(l, "nr", 4, 5, "999");
+    later([&] {
+        ASSERT_NE(view->top_form(), nullptr);
+        auto commit = [](QWidget* w, const char* typed) {
+            QInputMethodEvent im;
+            im.setCommitString(QString::fromUtf8(typed));
+            QApplication::sendEvent(w, &im);
+        };
+        QWidget* name = view->top_form()->entry_widget(1);
+        QWidget* nr = view->top_form()->entry_widget(2);
+        commit(name, "ö€a");
+        QTest::keyClick(name, Qt::Key_Tab);
+        commit(nr, "é7");
+        QTest::keyClick(nr, Qt::Key_Tab);
+        QTest::keyClick(nr, Qt::Key_Escape);
+    });
+    kit::DC_READGUI({l, "Eingabe", options()});
+    EXPECT_EQ(rt::mvar("name").text(), "ÖA "_cp);
+    EXPECT_EQ(rt::mvar("nr").text(), "7  ");
 }
 
 TEST_F(QtKitTest, MessageBoxClosesByItsTimer) {

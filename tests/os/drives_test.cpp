@@ -57,6 +57,13 @@ TEST_F(TempRoot, BadDrivesAreClearErrors) {
         } catch (const rt::Error& e) {
             EXPECT_NE(e.description().find("Laufwerk"), std::string::npos);
             EXPECT_NE(e.description().find(std::string(p, 2)), std::string::npos) << e.description();
+            // A letter's folder can be made or mounted and the step tried again; the text
+            // says which folder that is.
+            const bool letter = p[0] == 'Q';
+            EXPECT_EQ(e.can_retry(), letter) << p;
+            if (letter) {
+                EXPECT_EQ(e.description(), "Laufwerk Q: (" + (root / "q").string() + ") ist nicht vorhanden");
+            }
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "temp_root.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "os/error_handler.h"
 #include "runtime/cp850.h"
@@ -58,6 +59,36 @@ TEST_F(TempRoot, RetryRunsTheOperationAgainAndCancelGivesUp) {
                  }),
                  rt::Error);
     EXPECT_EQ(tries, 2);
+    os::set_error_presenter(nullptr);
+}
+
+// Retry is offered for what the user can mend outside the program, whatever the failed
+// operation says of itself; not for a damaged file or a fault of the device.
+TEST_F(TempRoot, RetryIsOfferedForWhatTheUserCanMend) {
+    struct Case {
+        const char* what;
+        rt::Error error;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"medium full while writing", rt::Error("Datenträger voll"_cp, "_DBEXPORT", "x", ENOSPC), true},
+        {"medium read-only", rt::Error("schreibgeschützt"_cp, "_DBEXPORT", "x", EROFS), true},
+        {"file held by another program", rt::Error("benutzt", "_DBEXPORT", "x", EACCES), true},
+        {"folder missing", rt::Error("Verzeichnis", "DBCREATEINDEX", "x", ENOTDIR), true},
+        {"the operation says so", rt::Error("gesperrt", "DBUSEAREA", "x", 0, true), true},
+        {"damaged file", rt::Error("Datei ist beschädigt"_cp, "DBF", "x"), false},
+        {"device fault", rt::Error("Dateifehler", "_DBEXPORT", "x", EIO), false},
+    };
+    for (const Case& c : cases) {
+        int asked = 0;
+        os::set_error_presenter([&](const rt::Error&, bool retry) {
+            EXPECT_TRUE(retry) << c.what;
+            ++asked;
+            return os::ErrorChoice::Cancel;
+        });
+        EXPECT_THROW(os::retrying([&] { throw c.error; }), rt::Error) << c.what;
+        EXPECT_EQ(asked, c.offered ? 1 : 0) << c.what;
+    }
     os::set_error_presenter(nullptr);
 }
 

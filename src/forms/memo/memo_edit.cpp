@@ -225,8 +225,8 @@ std::string DC_GUIMEMOEDIT(std::span<rt::Value> args) {
                 break;
             default:
                 b->caption = kit::DC_LANGMSG(1004);
-                b->action = rt::block([](std::span<rt::Value>) {
-                    DC_GUIMEMOHELP();
+                b->action = rt::block([weak](std::span<rt::Value>) {
+                    DC_GUIMEMOHELP(weak.lock());
                     return rt::Value();
                 });
         }
@@ -348,10 +348,11 @@ int DC_GUIMEMONAV(const rt::Value& mp1, const rt::Value& mp2, kit::MultiLineEdit
         while (separator(q) && q < n) ++q;
     };
     // Line moves keep the column; a column beyond the end of the target line (a to b - 1,
-    // b the start of the line after it) stops at that line's end, before its CR LF.
+    // b the start of the line after it) stops at that line's last position, before its
+    // CR LF when it ends in one.
     auto same_column = [&](int a, int b) {
         int q = a + c - 1;
-        int end = b ? b - 2 : n + 1;
+        int end = b ? whole(b - 1, -1) : n + 1;
         return std::min(q, end);
     };
 
@@ -485,12 +486,16 @@ std::string memo_help_text() {
     return s + "\r\n";
 }
 
-void DC_GUIMEMOHELP() {
+void DC_GUIMEMOHELP(const std::shared_ptr<kit::Dialog>& over) {
     auto app = kit::SETAPPWINDOW();
     const kit::Widget& parent = app && app->parent ? *app->parent : *kit::AppDesktop();
+    std::shared_ptr<kit::Widget> had_focus = kit::focus_widget();
 
-    // 1. Centred with the height 400, although the window is 340 high.
+    // 1. Centred with the height 400, although the window is 340 high. Modal over the
+    //    window it is called from, which waits for it.
     auto win = std::make_shared<kit::Dialog>();
+    win->owner = over;
+    win->modal_state = 2;
     win->x = (parent.width - 600) / 2;
     win->y = (parent.height - 400) / 2;
     win->width = 600;
@@ -523,6 +528,8 @@ void DC_GUIMEMOHELP() {
         return rt::Value();
     });
     win->show();
+    // The keys scroll the list.
+    kit::SETAPPFOCUS(mle);
 
     // 4. Its own loop: every event of the program passes here while it is open.
     for (;;) {
@@ -532,8 +539,9 @@ void DC_GUIMEMOHELP() {
         kit::handle_event(e);
         if (e.code == kit::kEvKeyboard && e.mp1.is_number() && static_cast<int>(e.mp1.num()) == kit::kKeyEsc) break;
     }
-    // 5.
+    // 5. The window it was called from goes on with its focus.
     win->destroy();
+    kit::SETAPPFOCUS(had_focus);
 }
 
 }  // namespace forms

@@ -1,10 +1,12 @@
 // The memo editor: a dialog with a multi-line edit control, in which the user edits (or
 // only reads) a text, with the control-key commands of a memo editor and a key-help window.
-// The text keeps its code page 850 bytes and its CR LF line ends: what comes back is the
-// edit control's stored text (multiline_edit.h), whatever the widget uses inside.
+// The text keeps its code page 850 bytes and its line ends: what comes back is the edit
+// control's stored text (multiline_edit.h), byte for byte what was given but for the
+// user's edits, whatever the widget uses inside.
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,8 +31,10 @@ std::string DC_GUIMEMOEDIT(std::initializer_list<rt::Value> args);
 int DC_GUIMEMONAV(const rt::Value& mp1, const rt::Value& mp2, kit::MultiLineEdit& oMLE,
                   const rt::Value& nRows = {});
 
-// DC_GUIMEMOHELP(): shows the window "Memo Editing Keys" and returns when it closes.
-void DC_GUIMEMOHELP();
+// DC_GUIMEMOHELP(): shows the window "Memo Editing Keys" and returns when it closes. It is
+// modal, the child of `over` when given (the editor it is called from); the keys scroll its
+// list, and the focus goes back where it was when it closes.
+void DC_GUIMEMOHELP(const std::shared_ptr<kit::Dialog>& over = nullptr);
 // The key list that the key-help window shows (24 lines, each ending in CR LF, and one
 // more CR LF).
 std::string memo_help_text();

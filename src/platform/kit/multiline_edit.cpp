@@ -33,7 +33,15 @@ int MultiLineEdit::cursor_pos() { return backend_ ? backend_->mark().second : cu
 
 void MultiLineEdit::set_cursor_pos(int p) { set_mark(p, p); }
 
+std::vector<int> MultiLineEdit::screen_lines() {
+    return backend_ && word_wrap ? backend_->screen_lines() : std::vector<int>{};
+}
+
 int MultiLineEdit::line_of(int pos) {
+    if (std::vector<int> starts = screen_lines(); !starts.empty()) {
+        auto after = std::upper_bound(starts.begin(), starts.end(), pos);
+        return std::max(1, static_cast<int>(after - starts.begin()));
+    }
     std::string t = get_text();
     int line = 1;
     int end = clampi(pos - 1, 0, static_cast<int>(t.size()));
@@ -44,6 +52,8 @@ int MultiLineEdit::line_of(int pos) {
 
 int MultiLineEdit::line_start(int line) {
     if (line < 1) return 0;
+    if (std::vector<int> starts = screen_lines(); !starts.empty())
+        return line <= static_cast<int>(starts.size()) ? starts[line - 1] : 0;
     std::string t = get_text();
     if (line == 1) return 1;
     int n = 1;
@@ -66,23 +76,25 @@ void MultiLineEdit::set_mark(int from, int to) {
     if (backend_) backend_->set_mark(anchor_, cursor_);
 }
 
+void MultiLineEdit::replace(int from, int to, const std::string& s) {
+    if (backend_) {
+        backend_->replace(from, to, s);
+        return;
+    }
+    text_.replace(from - 1, to - from, s);
+}
+
 void MultiLineEdit::delete_mark() {
     auto [a, b] = get_mark();
     if (a == b) return;
-    std::string t = get_text();
-    t.erase(a - 1, b - a);
-    text_ = t;
-    if (backend_) backend_->set_text(t);
+    replace(a, b, "");
     set_mark(a, a);
 }
 
 void MultiLineEdit::insert(int pos, const std::string& s) {
-    std::string t = get_text();
     int p = pos > 0 ? pos : cursor_pos();
-    p = clampi(p, 1, static_cast<int>(t.size()) + 1);
-    t.insert(p - 1, s);
-    text_ = t;
-    if (backend_) backend_->set_text(t);
+    p = clampi(p, 1, static_cast<int>(get_text().size()) + 1);
+    replace(p, p, s);
     set_mark(p + static_cast<int>(s.size()), p + static_cast<int>(s.size()));
 }
 

@@ -2,7 +2,8 @@
 // (code page 850 bytes, each line ending in CR LF, both counting as characters), whatever
 // the widget does inside: the cursor at position p stands before the p-th character; a
 // mark from a to b covers the characters a to b - 1 (a = b: a plain cursor). Lines are
-// the CR LF-separated lines of the text, numbered from 1.
+// numbered from 1 as the control numbers them: with word wrap on, the real edit control's
+// screen lines when the view lays them out; otherwise the CR LF-separated lines of the text.
 // Before the view gives it a real edit control (MleBackend) the control keeps its text in
 // the model, which also serves the scripted view.
 #pragma once
@@ -10,21 +11,29 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "dialog_window.h"
 
 namespace kit {
 
-// The real edit control behind a MultiLineEdit (the Qt view's, mapping positions).
+// The real edit control behind a MultiLineEdit (the Qt view's, mapping positions). It
+// keeps the stored text byte for byte: what it returns is the text it was given with only
+// the user's edits applied, whatever the widget shows.
 class MleBackend {
 public:
     virtual ~MleBackend() = default;
     virtual std::string text() = 0;
     virtual void set_text(const std::string& t) = 0;
+    // Replaces the stored characters from to to - 1 with t (1-based stored positions).
+    virtual void replace(int from, int to, const std::string& t) = 0;
     // The mark as (anchor, cursor), 1-based stored positions.
     virtual std::pair<int, int> mark() = 0;
     virtual void set_mark(int from, int to) = 0;
     virtual int first_visible() = 0;
+    // The first positions of the control's screen lines, in order, when it wraps long lines;
+    // empty when it does not (lines are then the CR LF lines).
+    virtual std::vector<int> screen_lines() = 0;
     // The control's own handling of a key event.
     virtual void key(const Event& e) = 0;
     // Word wrap, read-only, font, geometry or visibility changed.
@@ -72,6 +81,10 @@ public:
     MleBackend* backend() { return backend_.get(); }
 
 private:
+    // The first positions of the screen lines, or empty for CR LF lines.
+    std::vector<int> screen_lines();
+    void replace(int from, int to, const std::string& s);
+
     std::unique_ptr<MleBackend> backend_;
     std::string text_;
     int anchor_ = 1, cursor_ = 1;

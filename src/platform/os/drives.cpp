@@ -102,6 +102,13 @@ std::string join(const std::vector<std::string>& parts) {
 [[noreturn]] void bad_drive(std::string_view what) {
     throw rt::Error("Laufwerk " + std::string(what) + " ist nicht vorhanden", "DRIVE", std::string(what));
 }
+
+// The folder a letter stands for, whether it is there or not.
+fs::path folder_of(char upper) {
+    State& s = state();
+    if (auto it = s.mapped.find(upper); it != s.mapped.end()) return it->second.folder;
+    return s.root / std::string(1, static_cast<char>(std::tolower(upper)));
+}
 }  // namespace
 
 fs::path default_data_root() {
@@ -127,10 +134,8 @@ bool drive_exists(char letter) {
     ensure_ready();
     letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
     if (letter < 'A' || letter > 'Z') return false;
-    State& s = state();
     std::error_code ec;
-    if (auto it = s.mapped.find(letter); it != s.mapped.end()) return fs::is_directory(it->second.folder, ec);
-    return fs::is_directory(s.root / std::string(1, static_cast<char>(std::tolower(letter))), ec);
+    return fs::is_directory(folder_of(letter), ec);
 }
 
 bool drive_removable(char letter) {
@@ -144,10 +149,14 @@ fs::path drive_folder(char letter) {
     ensure_ready();
     if (!std::isalpha(static_cast<unsigned char>(letter))) bad_drive(std::string(1, letter) + ":");
     letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-    if (!drive_exists(letter)) bad_drive(std::string(1, letter) + ":");
-    State& s = state();
-    if (auto it = s.mapped.find(letter); it != s.mapped.end()) return it->second.folder;
-    return s.root / std::string(1, static_cast<char>(std::tolower(letter)));
+    if (!drive_exists(letter)) {
+        // The text says where the letter points on this machine, so the user knows what to
+        // plug in or mount; then the operation can be tried again.
+        const std::string what = std::string(1, letter) + ":";
+        throw rt::Error("Laufwerk " + what + " (" + rt::from_utf8(folder_of(letter).string()) + ") ist nicht vorhanden",
+                        "DRIVE", what, 0, true);
+    }
+    return folder_of(letter);
 }
 
 char current_drive() {

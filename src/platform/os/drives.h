@@ -4,10 +4,10 @@
 //     # letter = folder [removable]
 //     A = /media/usb-stick removable
 //
-// A drive exists when the file names it or its default folder exists. Paths are written
-// the Windows way ("C:\qor\user.dbf", "\QOR", "qor\data"): backslash (or slash) separated,
-// resolved component by component without regard to case (an exact match wins), relative
-// paths against the current folder of the drive, ".." never above the drive's root.
+// A drive exists when its folder (the one the file names, else the default) is there.
+// Paths are written the Windows way ("C:\qor\user.dbf", "\QOR", "qor\data"): backslash (or
+// slash) separated, resolved component by component without regard to case (an exact match
+// wins), relative paths against the current folder of the drive, ".." never above the root.
 // The current drive and each drive's current folder live here; the process's working
 // directory is never changed. At start the current drive is C and its folder the root.
 #pragma once
@@ -37,7 +37,8 @@ DosPath parse_dos_path(std::string_view dos);
 // missing ones keep the case they were named with.
 std::filesystem::path resolve(std::string_view dos);
 
-// The folder a drive letter stands for; throws rt::Error when the drive does not exist.
+// The folder a drive letter stands for. When that folder is not there (a stick not plugged
+// in) it throws an rt::Error that names the folder and can be retried.
 std::filesystem::path drive_folder(char letter);
 bool drive_exists(char letter);
 bool drive_removable(char letter);

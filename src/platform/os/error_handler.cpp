@@ -1,5 +1,6 @@
 #include "error_handler.h"
 
+#include <cerrno>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -43,6 +44,24 @@ void report(const std::exception& ex) {
 }  // namespace
 
 void set_error_presenter(ErrorPresenter p) { presenter() = std::move(p); }
+
+bool can_retry(const rt::Error& e) {
+    if (e.can_retry()) return true;
+    switch (e.os_code()) {
+        case ENOENT:
+        case ENOTDIR:
+        case ENOSPC:
+        case EDQUOT:
+        case EROFS:
+        case EACCES:
+        case EPERM:
+        case EBUSY:
+        case EAGAIN:
+            return true;
+        default:
+            return false;
+    }
+}
 
 namespace detail {
 bool ask_retry(rt::Error& e) {

@@ -21,9 +21,15 @@ using ErrorPresenter = std::function<ErrorChoice(const rt::Error&, bool retry_po
 void set_error_presenter(ErrorPresenter p);
 
 // Runs f; when it throws an rt::Error that can be retried, asks the user and runs f again
-// on Retry. On Cancel (or no presenter) the error goes on up, marked as shown.
+// on Retry. On Cancel (or no presenter) the error goes on up, marked as shown. f must be
+// safe to run again after it failed.
 template <class F>
 auto retrying(F&& f) -> decltype(f());
+
+// Whether the user may try a failed operation again: when the operation says so, and for
+// what the user can mend outside the program whatever the operation says (a drive or
+// folder that is not there, a medium full or read-only, a file held by another program).
+bool can_retry(const rt::Error& e);
 
 // The platform's exit procedures, run once at the end of every run (normal end, _QUIT,
 // error), the last registered first. All of them run; an error in one is shown and
@@ -53,7 +59,7 @@ auto retrying(F&& f) -> decltype(f()) {
         try {
             return f();
         } catch (rt::Error& e) {
-            if (!e.can_retry() || !detail::ask_retry(e)) throw;
+            if (!can_retry(e) || !detail::ask_retry(e)) throw;
         }
     }
 }

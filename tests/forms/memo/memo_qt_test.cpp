@@ -1,11 +1,16 @@
 // The memo editor in the Qt view under QT_QPA_PLATFORM=offscreen: a real dialog with a
-// real edit control; what the user types comes back as code page 850 with CR LF line ends.
+// real edit control; a note comes back byte for byte but for what the user typed, which
+// comes back as code page 850 with CR LF line ends.
 #include <QApplication>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -31,8 +36,19 @@ protected:
         kit::clear_posted_events();
         view = std::make_unique<kit::qt::QtView>();
         kit::set_view(view.get());
+        // An editor whose input does not arrive fails the test instead of waiting for ever.
+        watchdog = std::make_unique<QTimer>();
+        watchdog->setInterval(5000);
+        QObject::connect(watchdog.get(), &QTimer::timeout, [this] {
+            ADD_FAILURE() << "the window waited for input too long";
+            kit::Event e;
+            e.code = kit::kEvClose;
+            view->push(e);
+        });
+        watchdog->start();
     }
     void TearDown() override {
+        watchdog.reset();
         kit::set_view(nullptr);
         view.reset();
     }
@@ -40,6 +56,7 @@ protected:
     void later(std::function<void()> f, int ms = 30) { QTimer::singleShot(ms, f); }
 
     std::unique_ptr<kit::qt::QtView> view;
+    std::unique_ptr<QTimer> watchdog;
 };
 
 QDialog* editor_window(const QString& title) {
@@ -53,6 +70,31 @@ QPushButton* button(QWidget* w, const QString& caption) {
         if (b->text() == caption) return b;
     return nullptr;
 }
+
+// The line and column display as shown: "line|column".
+QString line_and_column(QWidget* d) {
+    QString line, column;
+    const QList<QLabel*> labels = d->findChildren<QLabel*>();
+    for (qsizetype i = 0; i + 1 < labels.size(); ++i) {
+        if (labels[i]->text() == " Zeile") line = labels[i + 1]->text();
+        if (labels[i]->text() == " Spalte") column = labels[i + 1]->text();
+    }
+    return line + "|" + column;
+}
+
+// A click as the window system delivers it: to the window, at the widget's place in it.
+void click_in_window(QWidget* w, QPoint at = {}) {
+    QWidget* top = w->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, at.isNull() ? w->rect().center() : at));
+}
+
+// The editor's arguments: the text, the area of the device capture form, edit or read-only
+// mode, the title; word wrap as given.
+std::vector<rt::Value> editor_args(const std::string& text, bool edit_mode = true, bool wrap = true) {
+    return {text, 10, 3, 36, 80, edit_mode, false, 80, 75, 0, 0, 0, 0, "Notiz", {}, true, wrap};
+}
+
+std::string run_editor(std::vector<rt::Value> args) { return forms::DC_GUIMEMOEDIT(std::span<rt::Value>(args)); }
 
 }  // namespace
 
@@ -198,6 +240,229 @@ TEST_F(QtMemoTest, PopcalShowsOnlyOkAndOkEndsIt) {
     EXPECT_TRUE(date_shown);
     EXPECT_EQ(on_screen, QStringList{"Ok"});
     EXPECT_EQ(view->top_form(), nullptr);
+}
+
+// A note opened and closed without an edit comes back byte for byte, in either mode and by
+// every way out: every byte 1..255, hard blanks, lone CR and LF, soft returns, a CR LF at
+// the end, an empty note.
+struct KeptCase {
+    const char* name;
+    std::string text;
+};
+void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
+
+class NoteKept : public QtMemoTest, public ::testing::WithParamInterface<KeptCase> {};
+
+TEST_P(NoteKept, OpenedAndClosedComesBackByteForByte) {
+    struct Way {
+        const char* name;
+        bool edit_only;
+        std::function<void(QDialog*, QPlainTextEdit*, bool)> close;
+    };
+    const Way ways[] = {
+        {"first button", false,
+         [](QDialog* d, QPlainTextEdit*, bool edit) {
+             QTest::mouseClick(button(d, edit ? "&Speichern" : "&Beenden"), Qt::LeftButton);
+         }},
+        {"&Abbrechen", true, [](QDialog* d, QPlainTextEdit*, bool) { QTest::mouseClick(button(d, "&Abbrechen"), Qt::LeftButton); }},
+        {"Esc", false, [](QDialog*, QPlainTextEdit* e, bool) { QTest::keyClick(e, Qt::Key_Escape); }},
+        {"Ctrl+W", false, [](QDialog*, QPlainTextEdit* e, bool) { QTest::keyClick(e, Qt::Key_W, Qt::ControlModifier); }},
+        {"window closed", false, [](QDialog* d, QPlainTextEdit*, bool) { d->close(); }},
+    };
+    const std::string& text = GetParam().text;
+    for (bool edit_mode : {true, false})
+        for (const Way& way : ways) {
+            if (way.edit_only && !edit_mode) continue;
+            SCOPED_TRACE(std::string(way.name) + (edit_mode ? ", edit mode" : ", read-only"));
+            bool closed = false;
+            later([&] {
+                QDialog* d = editor_window("Notiz");
+                ASSERT_NE(d, nullptr);
+                way.close(d, d->findChild<QPlainTextEdit*>(), edit_mode);
+                closed = true;
+            });
+            EXPECT_EQ(run_editor(editor_args(text, edit_mode)), text);
+            EXPECT_TRUE(closed);
+            EXPECT_FALSE(kit::next_event(0)) << "an event left for the window below";
+        }
+}
+
+std::string every_byte() {
+    std::string s;
+    for (int c = 1; c <= 255; ++c) s += static_cast<char>(c);
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notes, NoteKept,
+    ::testing::Values(KeptCase{"EveryByte", every_byte()},
+                      KeptCase{"HardBlanks", "Kessel\xFF\xFF" "24 kW\xFF"},
+                      KeptCase{"LoneCr", "Kessel\rBrenner"},
+                      KeptCase{"LoneLf", "Kessel\nBrenner\n"},
+                      KeptCase{"SoftReturns", "Kessel \x8D\nBrenner \x8D\n\x8D\nPumpe"},
+                      KeptCase{"CrLfAtTheEnd", "Kessel\r\nBrenner\r\n"},
+                      KeptCase{"MixedLineEnds", "a\n\rb\r\r\nc\n\n\r\n"},
+                      KeptCase{"Empty", ""}),
+    [](const ::testing::TestParamInfo<KeptCase>& i) { return std::string(i.param.name); });
+
+// An edit changes only what the user changed: hard blanks, lone line ends and soft returns
+// elsewhere keep their bytes; a line break typed is CR LF; a lone LF deleted goes alone.
+TEST_F(QtMemoTest, EditChangesOnlyWhatTheUserChanged) {
+    QString shown;
+    later([&] {
+        ASSERT_NE(editor_window("Notiz"), nullptr);
+        auto* e = editor_window("Notiz")->findChild<QPlainTextEdit*>();
+        shown = e->document()->toRawText();
+        QTest::keyClick(e, Qt::Key_Delete);     // "A"
+        QTest::keyClick(e, Qt::Key_Right);      // over the hard blank
+        QTest::keyClicks(e, "z");
+        QTest::keyClick(e, Qt::Key_Down);       // into "C"
+        QTest::keyClick(e, Qt::Key_Home);
+        QTest::keyClick(e, Qt::Key_Backspace);  // the lone LF before "C"
+        QTest::keyClick(e, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(e, "x");
+        QTest::keyClick(e, Qt::Key_Return);
+        QTest::keyClicks(e, "y");
+        QTest::keyClick(e, Qt::Key_W, Qt::ControlModifier);
+    });
+    EXPECT_EQ(run_editor(editor_args("A\xFF" "B\nC\rD\x8D\nE\r\n")), "\xFFzBC\rD\x8D\nE\r\nx\r\ny");
+    // Shown: the hard blank as U+00A0, each line end as one line break.
+    EXPECT_EQ(shown, QString::fromUtf8("A\u00a0B\u2029C\u2029D\u00ec\u2029E\u2029"));
+}
+
+// "&Hilfe" opens the key-help window as the editor's modal child: it takes the window
+// system's keys and clicks while the editor waits, its list scrolls to its last line, Esc
+// and "Ok" close it, and the editor goes on with the focus in its edit control.
+TEST_F(QtMemoTest, HelpWindowTakesInputOverTheEditor) {
+    QDialog* editor = nullptr;
+    QWidget* help_parent = nullptr;
+    int scrolled = -1, scroll_end = -1;
+    bool closed_by_esc = false, closed_by_ok = false;
+    auto help = [] { return editor_window("Memo Editing Keys"); };
+    later([&] {
+        editor = editor_window("Notiz");
+        ASSERT_NE(editor, nullptr);
+        click_in_window(button(editor, "&Hilfe"));
+        later([&] {
+            ASSERT_NE(help(), nullptr);
+            help_parent = help()->parentWidget();
+            for (int i = 0; i < 6; ++i) QTest::keyClick(help()->windowHandle(), Qt::Key_PageDown);
+            later([&] {
+                auto* list = help()->findChild<QPlainTextEdit*>();
+                scrolled = list->verticalScrollBar()->value();
+                scroll_end = list->verticalScrollBar()->maximum();
+                QTest::keyClick(help()->windowHandle(), Qt::Key_Escape);
+                later([&] {
+                    closed_by_esc = help() == nullptr;
+                    QTest::keyClick(editor->windowHandle(), 'x');
+                    click_in_window(button(editor, "&Hilfe"));
+                    later([&] {
+                        ASSERT_NE(help(), nullptr);
+                        click_in_window(button(help(), "Ok"));
+                        later([&] {
+                            closed_by_ok = help() == nullptr;
+                            QTest::keyClick(editor->windowHandle(), 'y');
+                            QTest::keyClick(editor->windowHandle(), Qt::Key_W, Qt::ControlModifier);
+                        });
+                    });
+                });
+            });
+        });
+    });
+    EXPECT_EQ(run_editor(editor_args("ab")), "xyab");
+    EXPECT_EQ(help_parent, editor);
+    EXPECT_GT(scroll_end, 0);  // the list is longer than the window
+    EXPECT_EQ(scrolled, scroll_end);
+    EXPECT_TRUE(closed_by_esc);
+    EXPECT_TRUE(closed_by_ok);
+}
+
+// A mouse click that moves the cursor shows its line and column at once.
+TEST_F(QtMemoTest, ClickShowsItsLineAndColumn) {
+    QString before, after;
+    later([&] {
+        QDialog* d = editor_window("Notiz");
+        ASSERT_NE(d, nullptr);
+        auto* e = d->findChild<QPlainTextEdit*>();
+        before = line_and_column(d);
+        QTextCursor second(e->document()->findBlockByNumber(1));
+        second.setPosition(second.position() + 3);  // after "Bre"
+        QTest::mouseClick(e->viewport(), Qt::LeftButton, {}, e->cursorRect(second).center() + QPoint(1, 0));
+        later([&, d, e] {
+            after = line_and_column(d);
+            QTest::keyClick(e, Qt::Key_Escape);
+        });
+    });
+    run_editor(editor_args("Kessel\r\nBrenner"));
+    EXPECT_EQ(before, "1|1");
+    EXPECT_EQ(after, "   2|   4");
+}
+
+// With word wrap the navigator's line moves and the display go by the edit control's screen
+// lines (Ctrl+X into the next screen line of a wrapped paragraph, at the same column);
+// without it by the CR LF lines.
+TEST_F(QtMemoTest, LineMovesFollowTheScreenLines) {
+    const std::string paragraph = [] {
+        std::string p;
+        for (int i = 0; i < 40; ++i) p += "Kessel ";
+        return p;
+    }();
+    struct Case {
+        bool wrap;
+        int block, line_in_block;  // where Ctrl+X leads
+    };
+    for (const Case& c : {Case{true, 0, 1}, Case{false, 1, 0}}) {
+        SCOPED_TRACE(c.wrap ? "word wrap" : "no word wrap");
+        int block = -1, line_in_block = -1, column = -1, back = -1;
+        int screen_lines = 0;
+        QString display;
+        later([&] {
+            QDialog* d = editor_window("Notiz");
+            ASSERT_NE(d, nullptr);
+            auto* e = d->findChild<QPlainTextEdit*>();
+            screen_lines = e->document()->firstBlock().layout()->lineCount();
+            QTest::keyClick(e, Qt::Key_Right);
+            QTest::keyClick(e, Qt::Key_Right);
+            QTest::keyClick(e, Qt::Key_X, Qt::ControlModifier);
+            later([&, d, e] {
+                QTextCursor cur = e->textCursor();
+                block = cur.blockNumber();
+                line_in_block = cur.block().layout()->lineForTextPosition(cur.positionInBlock()).lineNumber();
+                column = cur.columnNumber();
+                display = line_and_column(d);
+                QTest::keyClick(e, Qt::Key_E, Qt::ControlModifier);
+                later([&, e] {
+                    back = e->textCursor().position();
+                    QTest::keyClick(e, Qt::Key_Escape);
+                });
+            });
+        });
+        run_editor(editor_args(paragraph + "\r\nBrenner", true, c.wrap));
+        if (c.wrap) {
+            EXPECT_GT(screen_lines, 2);
+        }
+        EXPECT_EQ(block, c.block);
+        EXPECT_EQ(line_in_block, c.line_in_block);
+        EXPECT_EQ(column, 2);
+        EXPECT_EQ(display, "   2|   3");
+        EXPECT_EQ(back, 2);
+    }
+}
+
+// Characters an input method commits reach the edit control as typed keys: code page 850
+// bytes, and one the code page lacks is refused like such a key.
+TEST_F(QtMemoTest, InputMethodTextIsTyped) {
+    later([&] {
+        ASSERT_NE(editor_window("Notiz"), nullptr);
+        auto* e = editor_window("Notiz")->findChild<QPlainTextEdit*>();
+        for (const char* typed : {"é", "€", "ü!"}) {
+            QInputMethodEvent im;
+            im.setCommitString(QString::fromUtf8(typed));
+            QApplication::sendEvent(e, &im);
+        }
+        later([e] { QTest::keyClick(e, Qt::Key_W, Qt::ControlModifier); });
+    });
+    EXPECT_EQ(run_editor(editor_args("ab")), "éü!ab"_cp);
 }
 
 int main(int argc, char** argv) {

@@ -46,14 +46,16 @@ int key_code(const QKeyEvent& e) {
         if (ctrl && !alt) return k - Qt::Key_A + 1;  // control code
         if (alt && !ctrl) return kModAlt + 65536 + k;
     }
-    QString t = e.text();
-    if (t.isEmpty()) return 0;
-    std::string b = rt::from_utf8(t.left(1).toUtf8().toStdString());
-    if (b.size() != 1) return 0;
-    unsigned char c = static_cast<unsigned char>(b[0]);
-    if (c == '?' && t[0] != QChar('?')) return 0;  // not in code page 850
-    if (c < 32) return c;
-    return c;
+    return char_code(e.text());
+}
+
+int char_code(const QString& typed) {
+    if (typed.isEmpty()) return 0;
+    const char32_t cp = typed.size() > 1 && typed[0].isHighSurrogate() && typed[1].isLowSurrogate()
+                            ? QChar::surrogateToUcs4(typed[0], typed[1])
+                            : typed[0].unicode();
+    int c = rt::cp850_of(cp);
+    return c < 0 ? 0 : c;
 }
 
 }  // namespace kit::qt

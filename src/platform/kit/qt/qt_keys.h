@@ -2,11 +2,15 @@
 #pragma once
 
 class QKeyEvent;
+class QString;
 
 namespace kit::qt {
 
 // The key code of a key press; 0 for a press that makes no key (a modifier alone, a
 // character outside code page 850).
 int key_code(const QKeyEvent& e);
+// The key code of a character typed (a key's text or a character an input method
+// commits: its first character, a surrogate pair whole); 0 for one outside code page 850.
+int char_code(const QString& typed);
 
 }  // namespace kit::qt

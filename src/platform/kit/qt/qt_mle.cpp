@@ -1,83 +1,178 @@
 #include "qt_mle.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <algorithm>
 
 #include "kit/keys.h"
 #include "qt_look.h"
 #include "qt_view.h"
+#include "runtime/cp850.h"
 
 namespace kit::qt {
 
 namespace {
-// The stored form: every line break CR LF.
-std::string stored_form(const std::string& widget_text) {
-    std::string s;
-    for (char c : widget_text) {
-        if (c == '\n')
-            s += "\r\n";
-        else
-            s += c;
-    }
-    return s;
+bool line_break(QChar c) {
+    return c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QLatin1Char('\n') ||
+           c == QLatin1Char('\r');
 }
 
-std::string widget_form(const std::string& stored) {
+// The units of a stored text: a CR LF is one character on screen, every other byte one.
+std::vector<unsigned char> units_of(const std::string& s) {
+    std::vector<unsigned char> u;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        bool crlf = s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n';
+        u.push_back(crlf ? 2 : 1);
+        if (crlf) ++i;
+    }
+    return u;
+}
+
+// What the widget shows for a stored text: one character for each unit.
+QString widget_form(const std::string& s) {
+    QString w;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+            w += QLatin1Char('\n');
+        } else {
+            w += QChar(static_cast<char16_t>(rt::unicode_of(c)));
+        }
+    }
+    return w;
+}
+
+// The stored bytes of characters the widget took in: a line break is CR LF, a character
+// that code page 850 lacks is '?'. Each widget character gives one unit.
+std::string stored_form(const QString& w, std::vector<unsigned char>& units) {
     std::string s;
-    for (std::size_t i = 0; i < stored.size(); ++i) {
-        char c = stored[i];
-        if (c == '\r' && i + 1 < stored.size() && stored[i + 1] == '\n') continue;
-        s += c == '\r' ? '\n' : c;
+    for (QChar c : w) {
+        if (line_break(c)) {
+            s += "\r\n";
+            units.push_back(2);
+            continue;
+        }
+        int b = rt::cp850_of(c.unicode());
+        s += static_cast<char>(b < 0 ? '?' : b);
+        units.push_back(1);
     }
     return s;
 }
 }  // namespace
 
-QtMle::QtMle(QtView& v, MultiLineEdit& m, QPlainTextEdit* edit) : v_(v), m_(m), edit_(edit) { sync(); }
-
-int QtMle::to_widget(const std::string& s, int pos) {
-    int idx = 0;
-    int end = std::min(pos - 1, static_cast<int>(s.size()));
-    for (int i = 0; i < end; ++i)
-        if (!(s[i] == '\r' && i + 1 < static_cast<int>(s.size()) && s[i + 1] == '\n')) ++idx;
-    return idx;
+QtMle::QtMle(QtView& v, MultiLineEdit& m, QPlainTextEdit* edit) : v_(v), m_(m), edit_(edit) {
+    if (edit_)
+        changes_ = QObject::connect(edit_->document(), &QTextDocument::contentsChange, edit_,
+                                    [this](int position, int, int) { widget_changed(position); });
+    sync();
 }
 
-int QtMle::to_stored(const std::string& s, int index) {
-    int idx = 0;
-    for (int i = 0; i < static_cast<int>(s.size()); ++i) {
-        if (idx == index) return i + 1;
-        if (!(s[i] == '\r' && i + 1 < static_cast<int>(s.size()) && s[i + 1] == '\n')) ++idx;
-    }
-    return static_cast<int>(s.size()) + 1;
+QtMle::~QtMle() { QObject::disconnect(changes_); }
+
+int QtMle::to_widget(int pos) const {
+    int index = 0;
+    for (int offset = 0; index < static_cast<int>(units_.size()) && offset + units_[index] <= pos - 1; ++index)
+        offset += units_[index];
+    return index;
 }
 
-std::string QtMle::text() { return edit_ ? stored_form(cp850(edit_->toPlainText())) : std::string(); }
+int QtMle::to_stored(int index) const {
+    int offset = 0;
+    for (int i = 0; i < index && i < static_cast<int>(units_.size()); ++i) offset += units_[i];
+    return offset + 1;
+}
+
+std::string QtMle::text() { return stored_; }
 
 void QtMle::set_text(const std::string& t) {
-    if (edit_) edit_->setPlainText(qstr(widget_form(t)));
+    stored_ = t;
+    units_ = units_of(t);
+    if (!edit_) return;
+    own_edit_ = true;
+    edit_->setPlainText(widget_form(t));
+    own_edit_ = false;
+    shown_ = edit_->document()->toRawText();
+}
+
+void QtMle::replace(int from, int to, const std::string& t) {
+    const int a = to_widget(from), b = std::max(a, to_widget(to));
+    const int bytes_from = to_stored(a) - 1, bytes_to = to_stored(b) - 1;
+    stored_.replace(bytes_from, bytes_to - bytes_from, t);
+    std::vector<unsigned char> added = units_of(t);
+    units_.erase(units_.begin() + a, units_.begin() + b);
+    units_.insert(units_.begin() + a, added.begin(), added.end());
+    if (!edit_) return;
+    own_edit_ = true;
+    QTextCursor c(edit_->document());
+    c.setPosition(a);
+    c.setPosition(b, QTextCursor::KeepAnchor);
+    c.insertText(widget_form(t));
+    own_edit_ = false;
+    shown_ = edit_->document()->toRawText();
+}
+
+void QtMle::widget_changed(int position) {
+    if (own_edit_ || !edit_) return;
+    const QString now = edit_->document()->toRawText();
+    if (now == shown_) return;  // a change of format or of an input method's composition
+    const int old_n = static_cast<int>(shown_.size()), new_n = static_cast<int>(now.size());
+    const int m = std::min(old_n, new_n);
+    int same_before = 0, same_after = 0;
+    while (same_before < m && shown_[same_before] == now[same_before]) ++same_before;
+    while (same_after < m && shown_[old_n - 1 - same_after] == now[new_n - 1 - same_after]) ++same_after;
+    int k = same_before, kept_after = same_after;
+    if (same_before + same_after >= m) {
+        // One run inserted or removed whole. Among equal characters around it (two line
+        // breaks of different stored forms), the document's report of where it changed
+        // tells which of them the user's edit took.
+        k = std::clamp(position, m - same_after, same_before);
+        kept_after = m - k;
+    }
+    const int old_end = old_n - kept_after, new_end = new_n - kept_after;
+    std::vector<unsigned char> added;
+    const std::string bytes = stored_form(now.mid(k, new_end - k), added);
+    const int bytes_from = to_stored(k) - 1, bytes_to = to_stored(old_end) - 1;
+    stored_.replace(bytes_from, bytes_to - bytes_from, bytes);
+    units_.erase(units_.begin() + k, units_.begin() + old_end);
+    units_.insert(units_.begin() + k, added.begin(), added.end());
+    shown_ = now;
 }
 
 std::pair<int, int> QtMle::mark() {
     if (!edit_) return {1, 1};
-    std::string s = text();
     QTextCursor c = edit_->textCursor();
-    return {to_stored(s, c.anchor()), to_stored(s, c.position())};
+    return {to_stored(c.anchor()), to_stored(c.position())};
 }
 
 void QtMle::set_mark(int from, int to) {
     if (!edit_) return;
-    std::string s = text();
     QTextCursor c = edit_->textCursor();
-    c.setPosition(to_widget(s, from));
-    c.setPosition(to_widget(s, to), QTextCursor::KeepAnchor);
+    c.setPosition(to_widget(from));
+    c.setPosition(to_widget(to), QTextCursor::KeepAnchor);
     edit_->setTextCursor(c);
 }
 
 int QtMle::first_visible() {
     if (!edit_) return 1;
-    return to_stored(text(), edit_->cursorForPosition(QPoint(0, 0)).position());
+    return to_stored(edit_->cursorForPosition(QPoint(0, 0)).position());
+}
+
+std::vector<int> QtMle::screen_lines() {
+    std::vector<int> starts;
+    if (!edit_ || edit_->lineWrapMode() == QPlainTextEdit::NoWrap) return starts;
+    QTextDocument* doc = edit_->document();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        doc->documentLayout()->blockBoundingRect(b);  // lays the block out when it is not yet
+        const QTextLayout* layout = b.layout();
+        const int lines = layout ? layout->lineCount() : 0;
+        if (lines == 0) starts.push_back(to_stored(b.position()));
+        for (int i = 0; i < lines; ++i) starts.push_back(to_stored(b.position() + layout->lineAt(i).textStart()));
+    }
+    return starts;
 }
 
 void QtMle::key(const Event& e) {

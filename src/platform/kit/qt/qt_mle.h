@@ -1,12 +1,17 @@
 // The multi-line edit control in Qt: a QPlainTextEdit behind a kit::MultiLineEdit.
-// The widget holds lines separated by one line feed; the kit counts positions over the
-// stored text, where each line ends in CR LF (two characters). Every position that
-// crosses this boundary is mapped here. A lone CR or LF in a stored text shows as a line
-// break and is stored back as CR LF.
+// The stored text (code page 850 bytes) is the truth and the widget shows it: each stored
+// character is one widget character, and a line end (CR LF, a lone CR or a lone LF) one
+// line break. The widget's own edits (keys, pasting, dragging, undo) are read off its
+// document as they happen and applied to the stored text, so characters the user did not
+// touch keep their bytes (a hard blank stays 255, a lone LF stays LF); a line break the
+// user makes is stored as CR LF. Every position that crosses between the two is mapped here.
 #pragma once
 
+#include <QMetaObject>
 #include <QPointer>
 #include <QPlainTextEdit>
+#include <QString>
+#include <vector>
 
 #include "kit/multiline_edit.h"
 
@@ -17,22 +22,35 @@ class QtView;
 class QtMle : public MleBackend {
 public:
     QtMle(QtView& v, MultiLineEdit& m, QPlainTextEdit* edit);
+    ~QtMle() override;
     std::string text() override;
     void set_text(const std::string& t) override;
+    void replace(int from, int to, const std::string& t) override;
     std::pair<int, int> mark() override;
     void set_mark(int from, int to) override;
     int first_visible() override;
+    std::vector<int> screen_lines() override;
     void key(const Event& e) override;
     void sync() override;
 
-    // Position mapping over a stored text (1-based stored position <-> 0-based widget index).
-    static int to_widget(const std::string& stored, int pos);
-    static int to_stored(const std::string& stored, int index);
-
 private:
+    // 1-based stored position <-> 0-based widget index. A stored position between CR and
+    // LF stands before their line break.
+    int to_widget(int pos) const;
+    int to_stored(int index) const;
+    // Applies an edit the widget made to its document to the stored text.
+    void widget_changed(int position);
+
     QtView& v_;
     MultiLineEdit& m_;
     QPointer<QPlainTextEdit> edit_;
+    QMetaObject::Connection changes_;
+    std::string stored_;
+    // The stored bytes of each widget character: 2 for a CR LF, else 1.
+    std::vector<unsigned char> units_;
+    // The document's text as last seen (line breaks as U+2029), to find what an edit changed.
+    QString shown_;
+    bool own_edit_ = false;
 };
 
 }  // namespace kit::qt

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <cmath>
 
 #include "kit/app_window.h"
+#include "kit/keys.h"
 #include "qt_form_window.h"
 #include "qt_keys.h"
 #include "qt_look.h"
@@ -33,6 +35,17 @@ QMargins frame_margins(QWidget* q) {
     QWindow* h = q->windowHandle();
     return h ? h->frameMargins() : QMargins();
 }
+
+// A dialog that runs a loop of its own: the loop decides when it closes. A key the window
+// ignores (Esc handed back to an edit control and passed on to it) must not close it
+// behind the model's back, nor leave a close event for the window below.
+class LoopDialog : public QDialog {
+public:
+    using QDialog::QDialog;
+
+protected:
+    void reject() override {}
+};
 }  // namespace
 
 QtView::QtView() {
@@ -173,6 +186,27 @@ bool QtView::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyRelease:
         case QEvent::ShortcutOverride:
             return !replaying;
+        case QEvent::InputMethod: {
+            // Characters an input method commits (dead keys, compose) go the way of typed
+            // keys, mapped and checked as they are; the widget keeps only the composition.
+            if (replaying) return false;
+            auto* im = static_cast<QInputMethodEvent*>(event);
+            const QString typed = im->commitString();
+            if (typed.isEmpty() && im->replacementLength() == 0) return false;
+            auto obj = object_of(watched);
+            for (qsizetype i = 0; i < typed.size(); ++i) {
+                const bool pair = typed[i].isHighSurrogate() && i + 1 < typed.size();
+                int code = char_code(typed.mid(i, pair ? 2 : 1));
+                if (pair) ++i;
+                if (is_char_key(code)) push(key_event(code, obj));
+            }
+            QInputMethodEvent composing(im->preeditString(), im->attributes());
+            const bool was = replaying;
+            replaying = true;
+            QApplication::sendEvent(watched, &composing);
+            replaying = was;
+            return true;
+        }
         case QEvent::MouseButtonPress: {
             // A click into an input of a form asks the runner for the focus.
             if (auto* le = qobject_cast<QLineEdit*>(watched)) {
@@ -183,6 +217,18 @@ bool QtView::eventFilter(QObject* watched, QEvent* event) {
                     push(std::move(e));
                     return true;
                 }
+            }
+            return false;
+        }
+        case QEvent::MouseButtonRelease: {
+            // A click into an edit control has put its cursor (and the focus) there: an
+            // event for the dialog's loop, which shows the new place.
+            auto obj = object_of(watched);
+            if (dynamic_cast<MultiLineEdit*>(obj.get())) {
+                Event e;
+                e.code = kEvFocus;
+                e.target = obj;
+                push(std::move(e));
             }
             return false;
         }
@@ -301,7 +347,12 @@ void QtView::show_window(Dialog& d) {
     QWidget* q = widget_of(d);
     if (!q) {
         bool is_app = SETAPPWINDOW().get() == &d;
-        q = is_app ? new QWidget(nullptr, Qt::Window) : new QDialog(parent_for_dialog());
+        // A dialog goes over the innermost form or box, or over its owner when that is a
+        // dialog of its own loop on screen: as the owner's child it gets input while the
+        // owner is modal, and stays over it.
+        auto owner = d.owner.lock();
+        QWidget* parent = owner && owner != SETAPPWINDOW() ? widget_of(*owner) : nullptr;
+        q = is_app ? new QWidget(nullptr, Qt::Window) : new LoopDialog(parent ? parent : parent_for_dialog());
         widgets_[&d] = q;
         map_object(q, d.shared_from_this());
     }
