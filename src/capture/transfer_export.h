@@ -4,11 +4,13 @@
 // file) on the transfer path, reopens the copy in work area 1 and indexes it on "obnr"
 // into "xkdobjekt.ntx". Reports the result for 5 seconds.
 //
-// The engine writes each file beside its target and renames it, old index first, so a copy
-// that fails part way leaves the old transfer table as it was. A failure goes to the
-// standard error handler. What the user can mend outside the program (the stick not
-// plugged in, its folder missing, the medium full or read-only, a transfer file held by
-// another program) offers Retry, which repeats the failed step; Cancel ends the run.
+// The engine writes the new table and memo file beside their targets, and the index build
+// on the copy puts table, memo file and index in place together: a copy that fails part
+// way, or a run that ends in the middle of it, leaves the old transfer set whole (once the
+// index is built, the new one). A failure goes to the standard error handler. What the
+// user can mend outside the program (the stick not plugged in, its folder missing, the
+// medium full or read-only, a transfer file held by another program) offers Retry, which
+// repeats the failed step; Cancel ends the run.
 #pragma once
 
 namespace capture {

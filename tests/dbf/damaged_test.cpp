@@ -1,6 +1,8 @@
 // Damaged and foreign files: every reader stops with a run-time error that names the file
 // and what is wrong, and leaves the file as it was. Inputs the fuzzers found are kept in
 // data/<reader>/ and run here as well.
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 
@@ -115,6 +117,34 @@ TEST_F(Damaged, GivesAnErrorNamingTheFileAndLeavesItUnchanged) {
         for (const char* f : {"t.dbf", "t.dbt", "t.ntx"}) std::filesystem::rename(file(std::string(f) + ".good"), file(f));
     }
     read_everything(true);  // the good set still reads
+}
+
+TEST_F(Damaged, ATableShortenedWhileOpenExclusiveGivesAnErrorNotASignal) {
+    const std::string good = bytes("t.dbf");
+    struct Case {
+        const char* name;
+        std::function<void()> read_on;
+    } cases[] = {
+        {"a record", [] { DBGOTO(150); FIELDGET(2); }},
+        {"a walk in index order", [] { for (DBGOTOP(); !Eof(); DBSKIP()) FIELDGET(2); }},
+        {"the export", [] { _DbExport("C:\\x"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_bytes("t.dbf", good);
+        DBUSEAREA(false, "", "C:\\t");  // exclusive
+        ORDLISTADD("C:\\t");
+        FIELDGET(2);
+        // someone who ignores the lock shortens the file (cp over it, a pulled stick)
+        ASSERT_EQ(::truncate(file("t.dbf").c_str(), 200), 0);
+        try {
+            c.read_on();
+            ADD_FAILURE() << "no error";
+        } catch (const rt::Error& e) {
+            EXPECT_NE(e.description().find("t.dbf"), std::string::npos) << e.description();
+        }
+        DBCLOSEALL();
+    }
 }
 
 TEST_F(Damaged, FuzzerFindingsStayHarmless) {

@@ -2,10 +2,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "os/drives.h"
 #include "runtime/settings.h"
 #include "runtime/variables.h"
+#include "dbf/staged_set.h"
 #include "dbf/xbase.h"
 
 class TableTest : public ::testing::Test {
@@ -27,6 +31,7 @@ protected:
     }
     void TearDown() override {
         db::DBCLOSEALL();
+        db::drop_staged();  // an export's copy that a test left unused
         rt::set_field_access(nullptr);
         rt::reset_settings();
         std::filesystem::remove_all(root);
@@ -55,4 +60,21 @@ inline uint32_t le32(const std::string& s, std::size_t at) {
 }
 inline uint16_t le16(const std::string& s, std::size_t at) {
     return uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8);
+}
+
+// Runs f in a child process (another program, or one that may die half-way) and gives its
+// exit code: f's result, or what ended the process.
+inline int run_in_child(const std::function<int()>& f) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int code = 99;
+        try {
+            code = f();
+        } catch (...) {
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }

@@ -281,6 +281,70 @@ TEST_F(TableTest, BackwardWalkOverAManyPageIndexMeetsEveryEntryInReverse) {
     }
 }
 
+TEST_F(TableTest, AWalkPassesIndexEntriesWhoseKeyNoLongerMatchesTheRecord) {
+    DBCREATE("C:\\t", kLayout);
+    DBUSEAREA(false, "", "C:\\t");
+    DBCREATEINDEX("C:\\t", "OBNR");
+    for (std::string k : {"A", "B", "C", "D", "E"}) add(k);
+    for (long r : {1L, 3L}) {
+        DBGOTO(r);
+        DBDELETE();
+    }
+    DBCLOSEALL();
+    // keys changed behind the index: the deleted records 1 and 3, and record 5
+    std::string f = bytes("t.dbf");
+    const std::size_t hlen = le16(f, 8), rlen = le16(f, 10);
+    for (auto [r, key] : {std::pair{1, "0"}, {3, "ZZ"}, {5, "0"}}) f.replace(hlen + (r - 1) * rlen + 1, 8, rt::PADR(key, 8));
+    write_bytes("t.dbf", f);
+    struct Case {
+        bool deleted_hidden, forward;
+        std::vector<long> visits;  // the index's entries in their order
+    } cases[] = {{true, true, {2, 4, 5}}, {true, false, {5, 4, 2}}, {false, true, {1, 2, 3, 4, 5}}, {false, false, {5, 4, 3, 2, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.forward ? "forward" : "backward") + (c.deleted_hidden ? ", deleted hidden" : ""));
+        rt::SET(rt::SET_DELETED, c.deleted_hidden);
+        DBUSEAREA(false, "", "C:\\t");
+        ORDLISTADD("C:\\t");  // stands on the first visible entry
+        std::vector<long> seen;
+        if (c.forward) {
+            for (DBGOTOP(); !Eof() && seen.size() < 10; DBSKIP()) seen.push_back(RECNO());
+        } else {
+            for (DBGOBOTTOM(); !Bof() && seen.size() < 10; DBSKIP(-1)) seen.push_back(RECNO());
+        }
+        EXPECT_EQ(seen, c.visits);
+        DBCLOSEALL();
+    }
+}
+
+TEST_F(TableTest, ANewMemoTakesNewBlocksWhenTheOldOneLiesPastTheEndOfTheMemoFile) {
+    DBCREATE("C:\\t", kLayout);
+    DBUSEAREA(false, "", "C:\\t");
+    add("1");
+    fput("INFO", "eins");
+    add("2");
+    fput("INFO", "zwei");
+    DBCLOSEALL();
+    for (bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "shared" : "exclusive");
+        std::string f = bytes("t.dbf");
+        const std::size_t info = le16(f, 8) + le16(f, 10) + 1 + 8 + 20 + 7 + 8 + 1;  // record 2's memo field
+        f.replace(info, 10, "      9999");
+        write_bytes("t.dbf", f);
+        const std::string note = shared ? "neu" : std::string(1200, 'n');  // one block, three blocks
+        DBUSEAREA(false, "", "C:\\t", "", shared);
+        DBGOTO(2);
+        ASSERT_TRUE(RLOCK());
+        fput("INFO", note);
+        DBCLOSEALL();
+        DBUSEAREA(false, "", "C:\\t");
+        DBGOTO(2);
+        EXPECT_EQ(fget("INFO").text(), note);
+        DBGOTO(1);
+        EXPECT_EQ(fget("INFO").text(), "eins");
+        DBCLOSEALL();
+    }
+}
+
 TEST_F(TableTest, AppendedAndKeyedRecordIsFoundByNextSeekAndAnotherReader) {
     DBCREATE("C:\\t", kLayout);
     DBUSEAREA(false, "", "C:\\t");
@@ -327,11 +391,12 @@ TEST_F(TableTest, SetDeletedHidesRecordsFromMovesSeeksAndExport) {
     EXPECT_EQ(RECCOUNT(), 2);
 }
 
-TEST_F(TableTest, ExportCopiesInIndexOrderWithMemosAndReplacesTheSet) {
+TEST_F(TableTest, ExportCopiesInIndexOrderWithMemosAndTheIndexBuildPutsTheSetInPlace) {
     DBCREATE("C:\\x", {{"ALT", 'C', 3, 0}});
     DBUSEAREA(false, "", "C:\\x");
     DBCREATEINDEX("C:\\x", "ALT");
     DBCLOSEAREA();
+    const std::string old_dbf = bytes("x.dbf"), old_ntx = bytes("x.ntx");
     DBCREATE("C:\\t", kLayout);
     DBUSEAREA(false, "", "C:\\t");
     DBCREATEINDEX("C:\\t", "OBNR");
@@ -341,11 +406,21 @@ TEST_F(TableTest, ExportCopiesInIndexOrderWithMemosAndReplacesTheSet) {
         fput("INFO", k == "A" ? memo : k == "B" ? std::string() : "c");
     }
     _DbExport("C:\\x");
-    EXPECT_FALSE(std::filesystem::exists(file("x.ntx")));  // old index gone with the old table
-    for (auto& e : std::filesystem::directory_iterator(root / "c"))
-        EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
-    DBUSEAREA(true, "", "C:\\x");
+    // the old set stands untouched until the index of the copy is built
+    EXPECT_EQ(bytes("x.dbf"), old_dbf);
+    EXPECT_EQ(bytes("x.ntx"), old_ntx);
+    EXPECT_FALSE(std::filesystem::exists(file("x.dbt")));
+    DBCLOSEALL();
+    DBUSEAREA(false, "", "C:\\x");  // this run opens the copy
     ASSERT_EQ(RECCOUNT(), 3);
+    DBCREATEINDEX("C:\\x", "obnr");
+    DBCLOSEALL();
+    for (auto& e : std::filesystem::directory_iterator(root / "c")) {
+        EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
+        EXPECT_NE(e.path().extension(), ".jnl") << e.path();
+    }
+    DBUSEAREA(true, "", "C:\\x");
+    ORDLISTADD("C:\\x");
     std::string order;
     for (DBGOTOP(); !Eof(); DBSKIP()) order += rt::TRIM(fget("OBNR").text());
     EXPECT_EQ(order, "ABC");

@@ -1,9 +1,7 @@
 #include "dbf_file.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +9,6 @@
 #include <ctime>
 
 #include "byte_order.h"
-#include "file_io.h"
 #include "runtime/cp850.h"
 #include "runtime/text.h"
 #include "table_errors.h"
@@ -103,32 +100,47 @@ DbfFile::~DbfFile() {
 }
 
 void DbfFile::pread_all(long long off, char* out, std::size_t n) {
-    if (pread_full(fd_, off, out, n, "DBREAD", path_) < n) damaged(path_, "Datei endet vor dem Satzende"_cp);
+    if (file_.read_at(off, out, n, "DBREAD") < n) damaged(path_, "Datei endet vor dem Satzende"_cp);
 }
 
-void DbfFile::pwrite_all(long long off, const char* p, std::size_t n) { pwrite_full(fd_, off, p, n, "DBWRITE", path_); }
+void DbfFile::pwrite_all(long long off, const char* p, std::size_t n) { file_.write_at(off, p, n, "DBWRITE"); }
 
 void DbfFile::open(const std::filesystem::path& path, bool readonly) {
+    attach(File(path, readonly ? O_RDONLY : O_RDWR, "DBUSEAREA"), path, readonly);
+    read_header(false);
+}
+
+void DbfFile::attach(File file, const std::filesystem::path& path, bool readonly) {
     close();
     path_ = path;
     readonly_ = readonly;
-    fd_ = ::open(path.c_str(), (readonly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-    if (fd_ < 0) io_error("DBUSEAREA", path, errno, true);
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) io_error("DBUSEAREA", path, errno);
-    if (!S_ISREG(st.st_mode)) damaged(path, "keine Datei"_cp);
-    long long size = st.st_size;
-    char h32[32];
-    if (size < 32) damaged(path, "Dateikopf unvollständig"_cp);
-    pread_all(0, h32, 32);
-    std::size_t hlen = u16(h32 + 8);
-    if (hlen < 32 || static_cast<long long>(hlen) > size) damaged(path, "Kopflänge passt nicht zur Datei"_cp);
-    std::string header(hlen, '\0');
-    pread_all(0, header.data(), hlen);
-    parse_header(header, size);
+    file_ = std::move(file);
+    rn_ = wn_ = 0;
 }
 
-void DbfFile::parse_header(std::string_view h, long long file_size) {
+void DbfFile::read_header(bool shared) {
+    struct stat st {};
+    if (::fstat(file_.fd(), &st) != 0) io_error("DBUSEAREA", path_, errno);
+    if (!S_ISREG(st.st_mode)) damaged(path_, "keine Datei"_cp);
+    char h32[32];
+    if (file_.read_at(0, h32, 32, "DBUSEAREA") < 32) damaged(path_, "Dateikopf unvollständig"_cp);
+    std::size_t hlen = u16(h32 + 8);
+    std::string header(hlen, '\0');
+    if (hlen < 32 || file_.read_at(0, header.data(), hlen, "DBUSEAREA") < hlen)
+        damaged(path_, "Kopflänge passt nicht zur Datei"_cp);
+    // the size after the count: an append in progress only makes the file longer
+    parse_header(header, file_.size("DBUSEAREA"), shared);
+}
+
+long DbfFile::records_held(long long count, long long file_size, bool shared) {
+    long long held = record_len_ > 0 ? std::max(0LL, file_size - header_len_) / record_len_ : 0;
+    if (count <= held) return static_cast<long>(count);
+    // another program writes the header's count before the record it appends
+    if (shared && count - 1 <= held) return static_cast<long>(held);
+    damaged(path_, "Satzzahl größer als die Datei"_cp);
+}
+
+void DbfFile::parse_header(std::string_view h, long long file_size, bool shared) {
     if (h.size() < 32) damaged(path_, "Dateikopf unvollständig"_cp);
     uint8_t version = uint8_t(h[0]);
     if (version != 0x03 && version != 0x83) damaged(path_, "unbekannte Dateiversion"_cp);
@@ -172,44 +184,43 @@ void DbfFile::parse_header(std::string_view h, long long file_size) {
     }
     if (fields_.empty()) damaged(path_, "keine Felder"_cp);
     if (offset != record_len_) damaged(path_, "Satzlänge passt nicht zu den Feldern"_cp);
-    if (static_cast<long long>(header_len_) + count * record_len_ > file_size)
-        damaged(path_, "Satzzahl größer als die Datei"_cp);
-    count_ = disk_count_ = static_cast<long>(count);
+    count_ = disk_count_ = records_held(count, file_size, shared);
     rn_ = wn_ = 0;
     header_dirty_ = false;
 }
 
-void DbfFile::unmap() {
-    if (map_) ::munmap(const_cast<char*>(map_), map_len_);
-    map_ = nullptr;
-    map_len_ = 0;
-}
-
 void DbfFile::close() {
-    unmap();
-    if (fd_ < 0) return;
-    int fd = fd_;
+    map_ = Mapping();
+    if (!file_) return;
     try {
         if (!readonly_) flush();
     } catch (...) {
-        ::close(fd);
-        fd_ = -1;
+        file_.close();
         throw;
     }
-    ::close(fd);
-    fd_ = -1;
+    file_.close();
 }
 
 void DbfFile::reload_count() {
     if (!write_through_) return;
     char b[4];
     pread_all(4, b, 4);
-    long c = static_cast<long>(u32(b));
-    struct stat st {};
-    if (::fstat(fd_, &st) == 0 && header_len_ + static_cast<long long>(c) * record_len_ > st.st_size)
-        damaged(path_, "Satzzahl größer als die Datei"_cp);
-    count_ = disk_count_ = c;
+    count_ = disk_count_ = records_held(u32(b), file_.size("DBREAD"), true);
     rn_ = 0;
+}
+
+bool DbfFile::map_upto(long recno) {
+    if (write_through_ || recno < 1 || recno > disk_count_) return false;
+    std::size_t end = std::size_t(rec_offset(recno)) + std::size_t(record_len_);
+    if (end <= map_.size()) return true;
+    map_ = Mapping();
+    map_ = file_.map(std::size_t(rec_offset(disk_count_ + 1)));
+    return end <= map_.size();
+}
+
+bool DbfFile::from_map(long long offset, char* out, std::size_t n) {
+    if (!map_.copy(std::size_t(offset), out, n)) damaged(path_, "Datei endet vor dem Satzende"_cp);
+    return true;
 }
 
 void DbfFile::read_record(long recno, char* out) {
@@ -222,15 +233,13 @@ void DbfFile::read_record(long recno, char* out) {
         pread_all(rec_offset(recno), out, record_len_);
         return;
     }
-    if (map_upto(recno)) {
-        std::memcpy(out, map_ + rec_offset(recno), record_len_);
-        return;
-    }
+    if (map_upto(recno) && from_map(rec_offset(recno), out, std::size_t(record_len_))) return;
     if (!(rn_ && recno >= rfirst_ && recno < rfirst_ + rn_)) {
         long per = std::max<long>(1, long(kReadWindow / record_len_));
         long n = std::min<long>(per, disk_count_ - recno + 1);
         if (n < 1) n = 1;
         rbuf_.resize(std::size_t(n) * record_len_);
+        rn_ = 0;
         pread_all(rec_offset(recno), rbuf_.data(), rbuf_.size());
         rfirst_ = recno;
         rn_ = n;
@@ -238,40 +247,21 @@ void DbfFile::read_record(long recno, char* out) {
     std::memcpy(out, rbuf_.data() + std::size_t(recno - rfirst_) * record_len_, record_len_);
 }
 
-bool DbfFile::map_upto(long recno) {
-    if (write_through_ || recno < 1 || recno > disk_count_) return false;
-    std::size_t end = std::size_t(rec_offset(recno)) + std::size_t(record_len_);
-    if (end <= map_len_) return true;
-    unmap();
-    std::size_t len = std::size_t(rec_offset(disk_count_ + 1));
-    void* p = ::mmap(nullptr, len, PROT_READ, MAP_SHARED, fd_, 0);
-    if (p == MAP_FAILED) return false;
-    map_ = static_cast<const char*>(p);
-    map_len_ = len;
-    return end <= map_len_;
-}
-
 char DbfFile::flag(long recno) {
     if (recno < 1 || recno > count_) usage_error("DBGOTO", "Satznummer außerhalb der Datei"_cp, path_);
     if (wn_ && recno >= wfirst_ && recno < wfirst_ + wn_) return wbuf_[std::size_t(recno - wfirst_) * record_len_];
-    if (!write_through_ && map_upto(recno)) return map_[rec_offset(recno)];
     char c;
+    if (!write_through_ && map_upto(recno) && from_map(rec_offset(recno), &c, 1)) return c;
     pread_all(rec_offset(recno), &c, 1);
     return c;
 }
 
-const char* DbfFile::mapped(long recno, long n) {
-    if (n < 1 || wn_ || !map_upto(recno + n - 1)) return nullptr;
-    return map_ + rec_offset(recno);
+void DbfFile::prefault() {
+    if (disk_count_ >= 1 && map_upto(disk_count_)) map_.populate();
 }
 
-void DbfFile::prefault() {
-    if (disk_count_ < 1 || !map_upto(disk_count_)) return;
-#ifdef MADV_POPULATE_READ
-    ::madvise(const_cast<char*>(map_), map_len_, MADV_POPULATE_READ);
-#else
-    ::madvise(const_cast<char*>(map_), map_len_, MADV_WILLNEED);
-#endif
+void DbfFile::prefetch(long recno) {
+    if (!wn_ && map_upto(recno)) map_.prefetch(std::size_t(rec_offset(recno)));
 }
 
 void DbfFile::read_records(long recno, long n, char* out) {
@@ -333,7 +323,7 @@ void DbfFile::write_header() {
 }
 
 void DbfFile::flush() {
-    if (fd_ < 0 || readonly_) return;
+    if (!file_ || readonly_) return;
     bool grew = count_ > disk_count_;
     if (wn_) {
         // the end-of-file mark rides along with a run that reaches the end
@@ -357,17 +347,17 @@ void DbfFile::flush() {
 
 void DbfFile::sync() {
     flush();
-    if (fd_ >= 0 && !readonly_ && ::fdatasync(fd_) != 0) io_error("DBCOMMIT", path_, errno);
+    if (file_ && !readonly_) file_.sync("DBCOMMIT", true);
 }
 
 void DbfFile::zap() {
-    unmap();
+    map_ = Mapping();
     wn_ = rn_ = 0;
     wbuf_.clear();
     count_ = 0;
     char eof = 0x1A;
     pwrite_all(header_len_, &eof, 1);
-    if (::ftruncate(fd_, header_len_ + 1) != 0) io_error("DBZAP", path_, errno);
+    file_.truncate(header_len_ + 1, "DBZAP");
     write_header();
     header_dirty_ = false;
 }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "file.h"
+
 namespace db {
 
 struct Field {
@@ -37,11 +39,18 @@ public:
 
     // Opens an existing file and checks its header; throws for a missing or damaged file.
     void open(const std::filesystem::path& path, bool readonly);
+    // Takes an open file (named path in errors) without reading anything yet: the share
+    // lock comes before the header is judged.
+    void attach(File file, const std::filesystem::path& path, bool readonly);
+    // Reads and checks the header. shared: another program may be appending, so a record
+    // count one record ahead of the file is that append in progress, not damage.
+    void read_header(bool shared);
     // Parses and checks a header image of a file of file_size bytes (also used by the fuzzer).
-    void parse_header(std::string_view bytes, long long file_size);
+    void parse_header(std::string_view bytes, long long file_size, bool shared = false);
     void close();
 
-    int fd() const { return fd_; }
+    bool is_open() const { return static_cast<bool>(file_); }
+    File& file() { return file_; }
     const std::filesystem::path& path() const { return path_; }
     const std::vector<Field>& fields() const { return fields_; }
     bool has_memo() const { return has_memo_; }
@@ -55,14 +64,12 @@ public:
     void reload_count();
 
     void read_record(long recno, char* out);
-    // The deletion flag of a record (one byte read, for SET DELETED).
+    // The deletion flag of a record (for SET DELETED).
     char flag(long recno);
-    // Records in place in the read-only mapping of an exclusive file (after flush()), or
-    // nullptr when they are not mapped; valid until the next write or flush.
-    const char* mapped(long recno, long n);
     // Maps all records at once ahead of a walk in index order (export), sparing a page
-    // fault per record.
+    // fault per record, and fetches a record's place ahead of its read.
     void prefault();
+    void prefetch(long recno);
     // Reads count records starting at recno into out (block read, for scans and exports).
     void read_records(long recno, long n, char* out);
     void write_record(long recno, const char* rec);
@@ -79,9 +86,14 @@ private:
     void pwrite_all(long long off, const char* p, std::size_t n);
     long long rec_offset(long recno) const { return header_len_ + static_cast<long long>(recno - 1) * record_len_; }
     void write_header();
+    // The records of a count that a file of file_size bytes holds; damage when it is short
+    // by more than an append in progress (shared) explains.
+    long records_held(long long count, long long file_size, bool shared);
+    bool map_upto(long recno);  // maps the flushed records through recno
+    bool from_map(long long offset, char* out, std::size_t n);
 
     std::filesystem::path path_;
-    int fd_ = -1;
+    File file_;
     bool readonly_ = false;
     bool write_through_ = false;
     std::vector<Field> fields_;
@@ -90,11 +102,9 @@ private:
     long count_ = 0;       // records in the table (including pending appends)
     long disk_count_ = 0;  // records in the header on disk
     bool header_dirty_ = false;
-    void unmap();
-    bool map_upto(long recno);  // maps the flushed records through recno
-    // Exclusive files are read through a read-only mapping of the validated part.
-    const char* map_ = nullptr;
-    std::size_t map_len_ = 0;
+    // Exclusive files are read through a read-only mapping of the validated part; a file
+    // that someone shortens meanwhile gives the damage error, not a signal.
+    Mapping map_;
     // Read window (when mapping fails): records [rfirst_, rfirst_ + rn_).
     std::vector<char> rbuf_;
     long rfirst_ = 0, rn_ = 0;

@@ -19,9 +19,11 @@ bool try_lock_range(int fd, long long start, long long len, bool exclusive);
 
 bool share_lock(int fd, bool exclusive) {
     // NFS turns flock() into a lock on the whole file, which would also cover the record
-    // locks above kLockBase: there the share mode locks the bytes below kLockBase instead,
-    // which still conflicts with other programs' emulated flock().
-    if (on_nfs(fd)) return try_lock_range(fd, 0, kLockBase, exclusive && (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY);
+    // locks above kLockBase: there the share mode locks the bytes between 1 and kLockBase
+    // instead, which still conflicts with other programs' emulated flock() and leaves byte 0
+    // to the memo file's write lock.
+    if (on_nfs(fd))
+        return try_lock_range(fd, 1, kLockBase - 1, exclusive && (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY);
     for (;;) {
         if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return true;
         if (errno != EINTR) return false;

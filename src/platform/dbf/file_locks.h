@@ -6,7 +6,8 @@
 namespace db {
 
 // Offsets: record n is byte kLockBase + n; the file lock covers kLockBase + 1 for kLockBase
-// bytes; appending holds kLockBase; a shared index is guarded by kLockBase of the .ntx.
+// bytes; appending holds kLockBase; a shared index is guarded by kLockBase of the .ntx; a
+// memo is written under an exclusive lock on byte 0 of the .dbt.
 inline constexpr long long kLockBase = 1'000'000'000LL;
 
 // Share mode of an open: LOCK_SH (shared, read-only) or LOCK_EX (exclusive), non-blocking.
@@ -15,7 +16,7 @@ bool share_lock(int fd, bool exclusive);
 
 // Byte-range lock without waiting; false when another holder refuses it.
 bool try_lock_range(int fd, long long start, long long len, bool exclusive);
-// Byte-range lock, waiting for it (the index lock is held only for one operation).
+// Byte-range lock, waiting for it (index and memo locks are held only for one operation).
 void lock_range_wait(int fd, long long start, long long len, bool exclusive);
 void unlock_range(int fd, long long start, long long len);
 

@@ -1,40 +1,59 @@
 #include "file_replace.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <random>
 
-#include "file_io.h"
-#include "file_locks.h"
 #include "runtime/error.h"
-#include "runtime/cp850.h"
 #include "table_errors.h"
 
 namespace fs = std::filesystem;
 
 namespace db {
 
+namespace {
+constexpr std::string_view kTempMark = ".tmp";
+}
+
 FileWriter::FileWriter(fs::path target, std::string_view operation) : target_(std::move(target)), op_(operation) {
     std::random_device rd;
-    for (int attempt = 0; attempt < 20 && fd_ < 0; ++attempt) {
+    for (int attempt = 0; attempt < 20 && !file_; ++attempt) {
         temp_ = target_;
-        temp_ += ".tmp" + std::to_string(rd() % 1000000);
-        fd_ = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd_ < 0 && errno != EEXIST) io_error(op_, target_, errno, true);
+        temp_ += std::string(kTempMark) + std::to_string(rd() % 1000000);
+        try {
+            file_ = File(temp_, O_RDWR | O_CREAT | O_EXCL, op_, target_);
+        } catch (const rt::Error& e) {
+            if (e.os_code() != EEXIST) throw;
+        }
+        // the lock marks the file as in work (a cleaner removes only files nobody holds);
+        // refused, a cleaner has just taken the new file for a leftover
+        if (file_ && !file_.share_lock(true)) file_.close();
     }
-    if (fd_ < 0) io_error(op_, target_, EEXIST);
+    if (!file_) io_error(op_, target_, EEXIST);
+}
+
+FileWriter::FileWriter(FileWriter&& other) noexcept
+    : target_(std::move(other.target_)),
+      temp_(std::move(other.temp_)),
+      op_(other.op_),
+      file_(std::move(other.file_)),
+      end_(other.end_),
+      kicked_(other.kicked_),
+      committed_(other.committed_),
+      kept_(other.kept_) {
+    other.kept_ = true;  // the moved-from writer owns no file any more
 }
 
 FileWriter::~FileWriter() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!committed_) ::unlink(temp_.c_str());
+    file_.close();
+    if (!committed_ && !kept_) remove_file_quietly(temp_);
 }
 
 void FileWriter::write_at(long long offset, const void* data, std::size_t n) {
-    pwrite_full(fd_, offset, static_cast<const char*>(data), n, op_, target_);
-    if (offset + static_cast<long long>(n) > end_) end_ = offset + static_cast<long long>(n);
+    file_.write_at(offset, data, n, op_);
+    end_ = std::max(end_, offset + static_cast<long long>(n));
 }
 
 void FileWriter::append(const void* data, std::size_t n) {
@@ -43,36 +62,49 @@ void FileWriter::append(const void* data, std::size_t n) {
 }
 
 void FileWriter::start_writeback() {
-    // a hint only: durability still comes from sync()
-    if (end_ > kicked_) (void)::sync_file_range(fd_, kicked_, end_ - kicked_, SYNC_FILE_RANGE_WRITE);
+    file_.start_writeback(kicked_, end_ - kicked_);
     kicked_ = end_;
 }
 
-void FileWriter::sync() {
-    if (::fsync(fd_) != 0) io_error(op_, target_, errno);
-}
+void FileWriter::sync() { file_.sync(op_); }
 
 void FileWriter::commit() {
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) io_error(op_, target_, errno);
+    if (committed_) return;
+    rename_file(temp_, target_, op_, target_);
     committed_ = true;
 }
 
-void sync_folder(const fs::path& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+bool temp_target(const fs::path& file, fs::path& target) {
+    std::string name = file.filename().string();
+    std::size_t mark = name.rfind(kTempMark);
+    if (mark == std::string::npos || mark == 0) return false;
+    std::string_view digits = std::string_view(name).substr(mark + kTempMark.size());
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    target = file.parent_path() / name.substr(0, mark);
+    return true;
 }
 
-int claim_existing(const fs::path& file, std::string_view operation) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    if (!share_lock(fd, true)) {
-        ::close(fd);
-        throw rt::Error("Datei wird von einem anderen Programm benutzt ("_cp + file_text(file) + ")",
-                        std::string(operation), file_text(file), EACCES, true);
+bool try_claim(const fs::path& file, File& held, std::string_view operation) {
+    // for writing where it can be, so that the lock is exclusive also where flock() is
+    // emulated; a file that cannot be opened at all cannot be held by anyone through us
+    File f;
+    for (int flags : {O_RDWR, O_RDONLY}) {
+        try {
+            f = File::open_existing(file, flags, operation);
+            break;
+        } catch (const rt::Error&) {
+        }
     }
-    return fd;
+    if (f && !f.share_lock(true)) return false;
+    held = std::move(f);
+    return true;
+}
+
+File claim_existing(const fs::path& file, std::string_view operation) {
+    File f;
+    if (!try_claim(file, f, operation)) in_use(operation, file);
+    return f;
 }
 
 }  // namespace db

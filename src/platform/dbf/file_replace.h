@@ -1,10 +1,15 @@
-// Whole-file replacement: a new file is written beside its target under a temporary name,
-// flushed to the medium, and renamed over the target; the folder is flushed after the
-// rename. A failure before the rename leaves the old file as it was.
+// Whole-file replacement: a new file is written beside its target under a temporary name
+// (the target's name + ".tmp" + digits), flushed to the medium, and renamed over the target.
+// While it is open the temporary file is held with an exclusive flock, so that a cleaner can
+// tell a writer at work from the leftover of a killed one. A failure before the rename
+// leaves the old file as it was, and the temporary file is removed unless it was renamed or
+// kept.
 #pragma once
 
 #include <filesystem>
 #include <string_view>
+
+#include "file.h"
 
 namespace db {
 
@@ -12,13 +17,16 @@ class FileWriter {
 public:
     // Creates the temporary file beside target.
     FileWriter(std::filesystem::path target, std::string_view operation);
-    ~FileWriter();  // removes the temporary file unless committed
+    ~FileWriter();  // removes the temporary file unless committed or kept
+    FileWriter(FileWriter&& other) noexcept;
+    FileWriter& operator=(FileWriter&&) = delete;
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
 
-    int fd() const { return fd_; }
+    const File& file() const { return file_; }
     const std::filesystem::path& temp_path() const { return temp_; }
     const std::filesystem::path& target() const { return target_; }
+    bool committed() const { return committed_; }
     void write_at(long long offset, const void* data, std::size_t n);
     // Appends; every few megabytes the written part is handed to the disk already, so that
     // the final sync() has little left to wait for.
@@ -27,23 +35,29 @@ public:
     void start_writeback();
     // fsync of the file's data; the rename is done by commit().
     void sync();
-    // Renames the temporary file over the target (after sync()); no folder sync.
+    // Renames the temporary file over the target (after sync()); no folder sync. Nothing
+    // when already committed.
     void commit();
+    // From now on the temporary file stays when the writer goes (a journal names it).
+    void keep() { kept_ = true; }
 
 private:
     std::filesystem::path target_, temp_;
     std::string_view op_;
-    int fd_ = -1;
+    File file_;
     long long end_ = 0;
     long long kicked_ = 0;  // bytes before this offset were handed to start_writeback()
-    bool committed_ = false;
+    bool committed_ = false, kept_ = false;
 };
 
-// fsync of a folder, so that renames and removals in it are durable.
-void sync_folder(const std::filesystem::path& folder);
+// The target of a temporary file name that a FileWriter makes; false for any other name.
+bool temp_target(const std::filesystem::path& file, std::filesystem::path& target);
 
+// Opens an existing file and takes its exclusive flock without waiting; false when another
+// program has the file open. held stays empty when the file is missing or cannot be opened.
+bool try_claim(const std::filesystem::path& file, File& held, std::string_view operation);
 // Throws the "in use" error when another program has the file open (flock test); returns
-// the descriptor holding an exclusive flock until it is closed (-1 when the file is missing).
-int claim_existing(const std::filesystem::path& file, std::string_view operation);
+// the handle holding an exclusive flock until it is closed (empty when the file is missing).
+File claim_existing(const std::filesystem::path& file, std::string_view operation);
 
 }  // namespace db

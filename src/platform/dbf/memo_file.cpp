@@ -2,15 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
 
 #include "byte_order.h"
-#include "file_io.h"
-#include "file_locks.h"
 #include "runtime/cp850.h"
 #include "table_errors.h"
 
@@ -33,24 +30,19 @@ std::string memo_header_bytes() {
     return h;
 }
 
-MemoFile::~MemoFile() { close(); }
-
 void MemoFile::open(const std::filesystem::path& path, bool readonly) {
-    close();
+    attach(File(path, readonly ? O_RDONLY : O_RDWR, "DBUSEAREA"), path, readonly);
+}
+
+void MemoFile::attach(File file, const std::filesystem::path& path, bool readonly) {
     path_ = path;
     readonly_ = readonly;
-    fd_ = ::open(path.c_str(), (readonly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-    if (fd_ < 0) io_error("DBUSEAREA", path, errno, true);
+    file_ = std::move(file);
     struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 4) {
+    if (::fstat(file_.fd(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 4) {
         close();
         damaged(path, "Memodatei ohne Kopf"_cp);
     }
-}
-
-void MemoFile::close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
 }
 
 std::string MemoFile::read_image(std::string_view file, uint32_t block, const std::filesystem::path& name) {
@@ -69,7 +61,7 @@ std::string MemoFile::read(uint32_t block) {
     char buf[8 * kMemoBlock];
     bool first = true;
     while (out.size() < kMaxMemo) {
-        std::size_t r = pread_full(fd_, off, buf, sizeof buf, "MEMOREAD", path_);
+        std::size_t r = file_.read_at(off, buf, sizeof buf, "MEMOREAD");
         if (r == 0) {
             if (first) damaged(path_, "Memoblock " + std::to_string(block) + " liegt hinter dem Dateiende"_cp);
             break;
@@ -88,16 +80,23 @@ std::string MemoFile::read(uint32_t block) {
 
 uint32_t MemoFile::next_free() {
     char h[4];
-    ssize_t r = ::pread(fd_, h, 4, 0);
-    if (r != 4) damaged(path_, "Memodatei ohne Kopf"_cp);
+    if (file_.read_at(0, h, 4, "MEMOWRITE") != 4) damaged(path_, "Memodatei ohne Kopf"_cp);
     uint32_t next = u32(h);
-    struct stat st {};
-    ::fstat(fd_, &st);
-    long long blocks = (st.st_size + kMemoBlock - 1) / kMemoBlock;
+    long long blocks = (file_.size("MEMOWRITE") + kMemoBlock - 1) / kMemoBlock;
     // a next-free number short of the file's end would overwrite memos: go past the end
     if (next < 1 || next < blocks) next = static_cast<uint32_t>(std::max<long long>(blocks, 1));
-    if (next > 0x7FFFFFFF / kMemoBlock) damaged(path_, "Memodatei zu groß"_cp);
     return next;
+}
+
+bool MemoFile::holds(uint32_t block, std::size_t blocks, uint32_t next) {
+    if (block >= next || block + blocks > next) return false;
+    long long off = static_cast<long long>(block) * kMemoBlock;
+    if (off >= file_.size("MEMOWRITE")) return false;
+    if (blocks == 1) return true;
+    // the old text (up to its first 0x1A) reaches into the last block the new one needs
+    std::string before((blocks - 1) * kMemoBlock - 1, '\0');
+    return file_.read_at(off, before.data(), before.size(), "MEMOWRITE") == before.size() &&
+           !std::memchr(before.data(), 0x1A, before.size());
 }
 
 uint32_t MemoFile::write(uint32_t old_block, std::string_view text) {
@@ -105,42 +104,41 @@ uint32_t MemoFile::write(uint32_t old_block, std::string_view text) {
     if (text.empty()) return 0;
     std::string data(text);
     data += "\x1A\x1A";
-    uint32_t block = 0;
-    if (old_block) {
-        std::string old = read(old_block);
-        std::size_t old_blocks = (old.size() + 2 + kMemoBlock - 1) / kMemoBlock;
-        if (data.size() <= old_blocks * kMemoBlock) block = old_block;
-    }
-    bool fresh = block == 0;
-    // programs sharing the table take new blocks one at a time
-    struct Serial {
-        int fd;
-        ~Serial() {
-            if (fd >= 0) unlock_range(fd, kLockBase, 1);
+    const std::size_t nblocks = (data.size() + kMemoBlock - 1) / kMemoBlock;
+    // programs sharing the file write one memo at a time, as the other engines do: the lock
+    // on byte 0 is held from reading the next free block to writing the new one
+    if (shared_) file_.lock_wait(0, 1, true);
+    struct Unlock {
+        File* f;
+        ~Unlock() {
+            if (f) f->unlock(0, 1);
         }
-    } serial{fresh && shared_ ? fd_ : -1};
-    if (serial.fd >= 0) lock_range_wait(fd_, kLockBase, 1, true);
-    if (fresh) block = next_free();
-    long long off = static_cast<long long>(block) * kMemoBlock;
-    std::size_t nblocks = (data.size() + kMemoBlock - 1) / kMemoBlock;
-    if (fresh) data.resize(nblocks * kMemoBlock, '\0');
-    pwrite_full(fd_, off, data.data(), data.size(), "MEMOWRITE", path_);
+    } unlock{shared_ ? &file_ : nullptr};
+    uint32_t next = next_free();
+    uint32_t block = old_block && holds(old_block, nblocks, next) ? old_block : 0;
+    bool fresh = block == 0;
+    if (fresh) {
+        block = next;
+        if (block + nblocks > 0x7FFFFFFFu / kMemoBlock) damaged(path_, "Memodatei zu groß"_cp);
+        data.resize(nblocks * kMemoBlock, '\0');
+    }
+    file_.write_at(static_cast<long long>(block) * kMemoBlock, data.data(), data.size(), "MEMOWRITE");
     if (fresh) {
         char h[4];
         put32(h, block + static_cast<uint32_t>(nblocks));
-        if (::pwrite(fd_, h, 4, 0) != 4) io_error("MEMOWRITE", path_, errno);
+        file_.write_at(0, h, 4, "MEMOWRITE");
     }
     return block;
 }
 
 void MemoFile::sync() {
-    if (fd_ >= 0 && !readonly_ && ::fdatasync(fd_) != 0) io_error("DBCOMMIT", path_, errno);
+    if (file_ && !readonly_) file_.sync("DBCOMMIT", true);
 }
 
 void MemoFile::zap() {
     std::string h = memo_header_bytes();
-    if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, h.data(), h.size(), 0) != static_cast<ssize_t>(h.size()))
-        io_error("DBZAP", path_, errno);
+    file_.truncate(0, "DBZAP");
+    file_.write_at(0, h.data(), h.size(), "DBZAP");
 }
 
 }  // namespace db

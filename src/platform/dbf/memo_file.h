@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "file.h"
+
 namespace db {
 
 inline constexpr int kMemoBlock = 512;
@@ -17,22 +19,26 @@ std::string memo_header_bytes();
 class MemoFile {
 public:
     MemoFile() = default;
-    ~MemoFile();
     MemoFile(const MemoFile&) = delete;
     MemoFile& operator=(const MemoFile&) = delete;
 
     void open(const std::filesystem::path& path, bool readonly);
-    void close();
-    int fd() const { return fd_; }
+    // Takes an open file (named path in errors) and checks that it has a header.
+    void attach(File file, const std::filesystem::path& path, bool readonly);
+    void close() { file_.close(); }
+    File& file() { return file_; }
     const std::filesystem::path& path() const { return path_; }
-    bool is_open() const { return fd_ >= 0; }
-    // Another program may have added memos: the next free block is read anew before a write.
+    bool is_open() const { return static_cast<bool>(file_); }
+    // Other programs write memos into a shared file: each write takes the memo lock (byte 0)
+    // and reads the next free block anew under it.
     void set_shared(bool on) { shared_ = on; }
 
     // The memo starting at a block, up to its first 0x1A (or the end of the file).
     std::string read(uint32_t block);
-    // Writes a memo: in place when the old memo's blocks hold it, else at the next free
-    // block. Returns the first block (0 for an empty text, which needs no block).
+    // Writes a memo: in place when the old memo's blocks are known to hold it (they lie
+    // before the next free block and inside the file, and the old text reaches into the last
+    // block needed), else at the next free block; the old memo need not be readable.
+    // Returns the first block (0 for an empty text, which needs no block).
     uint32_t write(uint32_t old_block, std::string_view text);
     void sync();
     void zap();
@@ -42,8 +48,9 @@ public:
 
 private:
     uint32_t next_free();
+    bool holds(uint32_t block, std::size_t blocks, uint32_t next);
     std::filesystem::path path_;
-    int fd_ = -1;
+    File file_;
     bool shared_ = false;
     bool readonly_ = false;
 };

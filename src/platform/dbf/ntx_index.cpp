@@ -1,8 +1,6 @@
 #include "ntx_index.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,9 +9,7 @@
 #include <unordered_set>
 
 #include "byte_order.h"
-#include "file_io.h"
 #include "file_locks.h"
-#include "file_replace.h"
 #include "runtime/cp850.h"
 #include "table_errors.h"
 
@@ -74,8 +70,8 @@ int ntx_max_keys(int key_size) {
     return m;
 }
 
-void build_ntx(const std::filesystem::path& target, std::string_view expr_text, const IndexKey& expr,
-               bool unique, std::vector<KeyEntry>& sorted) {
+FileWriter write_ntx(const std::filesystem::path& target, std::string_view expr_text, const IndexKey& expr,
+                     bool unique, std::vector<KeyEntry>& sorted) {
     const int ks = expr.width();
     const int m = ntx_max_keys(ks);
     if (unique) {
@@ -138,8 +134,14 @@ void build_ntx(const std::filesystem::path& target, std::string_view expr_text, 
     FileWriter w(target, "DBCREATEINDEX");
     w.append(image.data(), image.size());
     w.sync();
+    return w;
+}
+
+void build_ntx(const std::filesystem::path& target, std::string_view expr_text, const IndexKey& expr,
+               bool unique, std::vector<KeyEntry>& sorted) {
+    FileWriter w = write_ntx(target, expr_text, expr, unique, sorted);
     w.commit();
-    sync_folder(target.parent_path());
+    sync_folder(target.parent_path(), "DBCREATEINDEX");
 }
 
 // The index lock around one operation of a shared index; the cache follows the version.
@@ -147,12 +149,12 @@ class NtxIndex::Guard {
 public:
     Guard(NtxIndex& ix, bool write) : ix_(ix), write_(write) {
         if (ix_.shared_ && !ix_.from_image_) {
-            lock_range_wait(ix_.fd_, kLockBase, 1, write && !ix_.readonly_);
+            ix_.file_.lock_wait(kLockBase, 1, write && !ix_.readonly_);
             locked_ = true;
             try {
                 ix_.read_header(false);
             } catch (...) {
-                unlock_range(ix_.fd_, kLockBase, 1);
+                ix_.file_.unlock(kLockBase, 1);
                 throw;
             }
         }
@@ -162,7 +164,7 @@ public:
         if (write_ && ix_.shared_) ix_.write_pages();
     }
     ~Guard() {
-        if (locked_) unlock_range(ix_.fd_, kLockBase, 1);
+        if (locked_) ix_.file_.unlock(kLockBase, 1);
     }
 
 private:
@@ -185,7 +187,7 @@ void NtxIndex::pread_all(long long off, char* out, std::size_t n) const {
         std::memcpy(out, image_.data() + off, n);
         return;
     }
-    if (pread_full(fd_, off, out, n, "ORDLISTADD", path_) < n)
+    if (file_.read_at(off, out, n, "ORDLISTADD") < n)
         damaged(path_, "Indexseite liegt hinter dem Dateiende"_cp);
 }
 
@@ -195,22 +197,20 @@ void NtxIndex::open(const std::filesystem::path& path, const std::vector<Field>&
     path_ = path;
     readonly_ = readonly;
     shared_ = shared;
-    fd_ = ::open(path.c_str(), (readonly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-    if (fd_ < 0) io_error("ORDLISTADD", path, errno, true);
+    file_ = File(path, readonly ? O_RDONLY : O_RDWR, "ORDLISTADD");
     try {
-        if (shared_) lock_range_wait(fd_, kLockBase, 1, false);
+        if (shared_) file_.lock_wait(kLockBase, 1, false);
         struct Unlock {
             NtxIndex* ix;
             ~Unlock() {
-                if (ix->shared_) unlock_range(ix->fd_, kLockBase, 1);
+                if (ix->shared_) ix->file_.unlock(kLockBase, 1);
             }
         } unlock{this};
         read_header(true);
         expr_ = std::make_unique<IndexKey>(expr_text_, fields, path_);
         if (expr_->width() != key_size_) damaged(path_, "Schlüssellänge passt nicht zum Indexausdruck"_cp);
     } catch (...) {
-        ::close(fd_);
-        fd_ = -1;
+        file_.close();
         throw;
     }
 }
@@ -228,23 +228,20 @@ void NtxIndex::open_image(std::string image, const std::filesystem::path& name, 
 }
 
 void NtxIndex::close() {
-    if (fd_ < 0) {
+    if (!file_) {
         from_image_ = false;
         image_.clear();
         cache_.clear();
         return;
     }
-    int fd = fd_;
     try {
         flush();
     } catch (...) {
-        ::close(fd);
-        fd_ = -1;
+        file_.close();
         cache_.clear();
         throw;
     }
-    ::close(fd);
-    fd_ = -1;
+    file_.close();
     cache_.clear();
 }
 
@@ -254,9 +251,7 @@ void NtxIndex::read_header(bool initial) {
     if (from_image_) {
         size = static_cast<long long>(image_.size());
     } else {
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0) io_error("ORDLISTADD", path_, errno);
-        size = st.st_size;
+        size = file_.size("ORDLISTADD");
     }
     if (size < 2 * kNtxPage) damaged(path_, "Indexdatei zu kurz"_cp);
     pread_all(0, h, kNtxPage);
@@ -354,7 +349,7 @@ uint32_t NtxIndex::alloc_page() {
 }
 
 void NtxIndex::write_pages() {
-    if (readonly_ || from_image_ || fd_ < 0) return;
+    if (readonly_ || from_image_ || !file_) return;
     std::vector<uint32_t> dirty;
     for (auto& [page, n] : cache_)
         if (n.dirty) dirty.push_back(page);
@@ -364,7 +359,7 @@ void NtxIndex::write_pages() {
     uint32_t run_start = 0;
     auto write_run = [&]() {
         if (run.empty()) return;
-        pwrite_full(fd_, run_start, run.data(), run.size(), "DBCOMMIT", path_);
+        file_.write_at(run_start, run.data(), run.size(), "DBCOMMIT");
         run.clear();
     };
     for (uint32_t page : dirty) {
@@ -384,17 +379,17 @@ void NtxIndex::write_pages() {
     put16(h + 2, version_);
     put32(h + 4, root_);
     put32(h + 8, next_free_);
-    if (::pwrite(fd_, h, sizeof h, 0) != static_cast<ssize_t>(sizeof h)) io_error("DBCOMMIT", path_, errno);
+    file_.write_at(0, h, sizeof h, "DBCOMMIT");
     header_dirty_ = false;
 }
 
 void NtxIndex::flush() {
-    if (fd_ >= 0) write_pages();
+    if (file_) write_pages();
 }
 
 void NtxIndex::sync() {
     flush();
-    if (fd_ >= 0 && !readonly_ && ::fdatasync(fd_) != 0) io_error("DBCOMMIT", path_, errno);
+    if (file_ && !readonly_) file_.sync("DBCOMMIT", true);
 }
 
 const char* NtxIndex::flat_keys(Node& n) const {
@@ -692,7 +687,7 @@ void NtxIndex::zap() {
     if (readonly_) return;
     Guard g(*this, true);
     cache_.clear();
-    if (::ftruncate(fd_, 2 * kNtxPage) != 0) io_error("DBZAP", path_, errno);
+    file_.truncate(2 * kNtxPage, "DBZAP");
     file_end_ = 2 * kNtxPage;
     Node r;
     r.touch();

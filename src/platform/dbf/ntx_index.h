@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "dbf_file.h"
+#include "file.h"
+#include "file_replace.h"
 #include "index_key.h"
 
 namespace db {
@@ -29,8 +31,11 @@ struct KeyEntry {
     uint32_t recno = 0;
 };
 
-// Writes a complete index file of sorted entries beside target, flushes it and renames it
-// over target (the folder is flushed too).
+// Writes a complete index file of sorted entries beside target and flushes it; the caller
+// renames it into place (alone, or with the table it belongs to).
+FileWriter write_ntx(const std::filesystem::path& target, std::string_view expr_text, const IndexKey& expr,
+                     bool unique, std::vector<KeyEntry>& sorted);
+// The same, renamed over target at once (the folder is flushed too).
 void build_ntx(const std::filesystem::path& target, std::string_view expr_text, const IndexKey& expr,
                bool unique, std::vector<KeyEntry>& sorted);
 
@@ -114,7 +119,7 @@ private:
     void fix_empty(std::vector<Path>& path);
 
     std::filesystem::path path_;
-    int fd_ = -1;
+    File file_;
     bool readonly_ = false, shared_ = false;
     std::string image_;  // fuzzer: the file in memory
     bool from_image_ = false;

@@ -1,8 +1,6 @@
 #include "table.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +10,7 @@
 #include "byte_order.h"
 #include "file_locks.h"
 #include "file_replace.h"
+#include "staged_set.h"
 #include "runtime/cp850.h"
 #include "runtime/dates.h"
 #include "runtime/error.h"
@@ -59,44 +58,54 @@ void create_table(const fs::path& dbf, const std::vector<Field>& fields) {
     check_field_list(fields, dbf);
     bool memo = std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.type == 'M'; });
     fs::path dbt = memo_path_for(dbf);
-    int claim1 = claim_existing(dbf, "DBCREATE");
-    int claim2 = -1;
-    try {
-        if (memo) claim2 = claim_existing(dbt, "DBCREATE");
-        FileWriter d(dbf, "DBCREATE");
-        std::string h = dbf_header_bytes(fields, memo);
-        h.push_back(0x1A);
-        d.append(h.data(), h.size());
-        d.sync();
-        if (memo) {
-            FileWriter m(dbt, "DBCREATE");
-            std::string mh = memo_header_bytes();
-            m.append(mh.data(), mh.size());
-            m.sync();
-            m.commit();
-        }
-        d.commit();
-        sync_folder(dbf.parent_path());
-    } catch (...) {
-        if (claim1 >= 0) ::close(claim1);
-        if (claim2 >= 0) ::close(claim2);
-        throw;
+    File claim_dbf = claim_existing(dbf, "DBCREATE");
+    File claim_dbt = memo ? claim_existing(dbt, "DBCREATE") : File();
+    FileWriter d(dbf, "DBCREATE");
+    std::string h = dbf_header_bytes(fields, memo);
+    h.push_back(0x1A);
+    d.append(h.data(), h.size());
+    d.sync();
+    if (memo) {
+        FileWriter m(dbt, "DBCREATE");
+        std::string mh = memo_header_bytes();
+        m.append(mh.data(), mh.size());
+        m.sync();
+        m.commit();
     }
-    if (claim1 >= 0) ::close(claim1);
-    if (claim2 >= 0) ::close(claim2);
+    d.commit();
+    sync_folder(dbf.parent_path(), "DBCREATE");
 }
 
 Table::Table(const fs::path& dbf, bool shared, bool readonly) : shared_(shared || readonly), readonly_(readonly) {
-    // a read-only open shares the table, as other programs' engines do
-    dbf_.open(dbf, readonly);
-    if (!share_lock(dbf_.fd(), !shared_)) throw OpenRefused{};
-    dbf_.set_write_through(shared_);
+    // what a run that ended in the middle of replacing the set left is finished first
+    if (!finish_replacement(dbf, "DBUSEAREA")) throw OpenRefused{};
+    // a read-only open shares the table, as other programs' engines do; the share mode is
+    // held before the header is judged, since another program may be appending
+    const int flags = readonly ? O_RDONLY : O_RDWR;
+    dbf_.attach(File(dbf, flags, "DBUSEAREA"), dbf, readonly);
+    if (!dbf_.file().share_lock(!shared_)) throw OpenRefused{};
+    dbf_.read_header(shared_);
     if (dbf_.has_memo()) {
         fs::path dbt = memo_path_for(dbf);
-        memo_.open(dbt, readonly);
-        if (!share_lock(memo_.fd(), !shared_)) throw OpenRefused{};
-        memo_.set_shared(shared_);
+        File memo(dbt, flags, "DBUSEAREA");
+        if (!memo.share_lock(!shared_)) throw OpenRefused{};
+        memo_.attach(std::move(memo), dbt, readonly);
     }
+    init();
+}
+
+Table::Table(std::shared_ptr<StagedSet> stage, bool shared, bool readonly)
+    : shared_(shared || readonly), readonly_(readonly), stage_(std::move(stage)) {
+    // the staged files are this run's alone: the stage holds them exclusively until they are in place
+    dbf_.attach(stage_->data_file("DBUSEAREA"), stage_->target(), readonly);
+    dbf_.read_header(false);
+    if (dbf_.has_memo()) memo_.attach(stage_->memo_file("DBUSEAREA"), stage_->memo_target(), readonly);
+    init();
+}
+
+void Table::init() {
+    dbf_.set_write_through(shared_);
+    memo_.set_shared(shared_);
     for (std::size_t i = 0; i < dbf_.fields().size(); ++i) field_index_.emplace(dbf_.fields()[i].name, int(i) + 1);
     blank_.assign(std::size_t(dbf_.record_len()), ' ');
     buf_ = orig_ = blank_;
@@ -125,6 +134,8 @@ int Table::field_pos(std::string_view name) const {
 
 void Table::order_add(const fs::path& ntx) {
     flush();
+    if (!finish_replacement(ntx, "ORDLISTADD")) in_use("ORDLISTADD", ntx);
+    ipos_.reset();
     auto ix = std::make_unique<NtxIndex>();
     ix->open(ntx, dbf_.fields(), readonly_, shared_);
     bool first = orders_.empty();
@@ -134,6 +145,7 @@ void Table::order_add(const fs::path& ntx) {
 
 void Table::order_clear() {
     flush();
+    ipos_.reset();
     for (auto& o : orders_) o->close();
     orders_.clear();
 }
@@ -152,6 +164,7 @@ bool Table::visible() {
 bool Table::deleted() { return !eof_ && (loaded_ ? buf_[0] : dbf_.flag(recno_)) == '*'; }
 
 void Table::set_eof() {
+    ipos_.reset();
     recno_ = dbf_.count() + 1;
     buf_ = orig_ = blank_;
     eof_ = true;
@@ -164,6 +177,7 @@ void Table::load(long recno) {
         set_eof();
         return;
     }
+    if (recno != recno_ || eof_) ipos_.reset();
     recno_ = recno;
     eof_ = false;
     loaded_ = false;
@@ -172,6 +186,13 @@ void Table::load(long recno) {
 KeyEntry Table::current_entry() {
     ensure();
     return KeyEntry{orders_.front()->expr().eval(buf_.data()), static_cast<uint32_t>(recno_)};
+}
+
+KeyEntry Table::position() {
+    // the index's own entry: recomputing the key from a record changed behind the index
+    // would find the same entry again and again
+    if (ipos_ && long(ipos_->recno) == recno_ && !eof_) return *ipos_;
+    return current_entry();
 }
 
 void Table::load_entry(const std::optional<KeyEntry>& e) {
@@ -183,13 +204,14 @@ void Table::load_entry(const std::optional<KeyEntry>& e) {
     if (e->recno < 1 || long(e->recno) > dbf_.count())
         damaged(orders_.front()->path(), "Index verweist auf Satz hinter dem Dateiende"_cp);
     load(long(e->recno));
+    ipos_ = e;
 }
 
 void Table::next_visible(bool forward) {
     // moves on from the current record until one that SET DELETED does not hide
     while (!eof_ && !visible()) {
         if (NtxIndex* o = order()) {
-            load_entry(forward ? o->next(current_entry()) : o->prev(current_entry()));
+            load_entry(forward ? o->next(position()) : o->prev(position()));
         } else {
             long n = forward ? recno_ + 1 : recno_ - 1;
             if (n < 1) set_eof();
@@ -236,7 +258,7 @@ void Table::skip(long n) {
         for (long i = 0; i < n && !eof_; ++i) {
             bool moved = false;
             while (!moved) {
-                if (NtxIndex* o = order()) load_entry(o->next(current_entry()));
+                if (NtxIndex* o = order()) load_entry(o->next(position()));
                 else load(recno_ + 1);
                 moved = eof_ || visible();
             }
@@ -256,7 +278,7 @@ void Table::skip(long n) {
         bool moved = false;
         while (!moved) {
             if (NtxIndex* o = order()) {
-                auto e = o->prev(current_entry());
+                auto e = o->prev(position());
                 if (!e) break;
                 load_entry(e);
             } else {
@@ -380,6 +402,7 @@ void Table::put(int pos, const rt::Value& v) {
 void Table::flush() {
     if (!dirty_) return;
     dirty_ = false;
+    ipos_.reset();  // the record's entries follow its keys now
     dbf_.write_record(recno_, buf_.data());
     for (auto& o : orders_) {
         KeyEntry now{o->expr().eval(buf_.data()), static_cast<uint32_t>(recno_)};
@@ -394,7 +417,7 @@ void Table::flush() {
 }
 
 void Table::release_record_locks() {
-    for (long r : rlocks_) unlock_range(dbf_.fd(), kLockBase + r, 1);
+    for (long r : rlocks_) dbf_.file().unlock(kLockBase + r, 1);
     rlocks_.clear();
 }
 
@@ -404,20 +427,20 @@ bool Table::append() {
     long n;
     if (shared_) {
         bool excl = true;
-        if (!flocked_ && !try_lock_range(dbf_.fd(), kLockBase, 1, excl)) return false;
+        if (!flocked_ && !dbf_.file().try_lock(kLockBase, 1, excl)) return false;
         struct AppendLock {
             Table* t;
             ~AppendLock() {
-                if (!t->flocked_) unlock_range(t->dbf_.fd(), kLockBase, 1);
+                if (!t->flocked_) t->dbf_.file().unlock(kLockBase, 1);
             }
         } hold{this};
         dbf_.reload_count();
         n = dbf_.count() + 1;
         if (!flocked_) {
             // the new record's lock falls inside another program's file lock: refused
-            if (!try_lock_range(dbf_.fd(), kLockBase + n, 1, true)) return false;
+            if (!dbf_.file().try_lock(kLockBase + n, 1, true)) return false;
             for (long r : rlocks_)
-                if (r != n) unlock_range(dbf_.fd(), kLockBase + r, 1);
+                if (r != n) dbf_.file().unlock(kLockBase + r, 1);
             rlocks_ = {n};
         }
         dbf_.append_record(blank_.data());
@@ -439,7 +462,7 @@ bool Table::rlock() {
     if (!shared_ || flocked_) return true;
     release_record_locks();
     if (eof_) return false;
-    if (!try_lock_range(dbf_.fd(), kLockBase + recno_, 1, !readonly_)) return false;
+    if (!dbf_.file().try_lock(kLockBase + recno_, 1, !readonly_)) return false;
     rlocks_.insert(recno_);
     load(recno_);  // another program may have changed it before we held the lock
     return true;
@@ -450,7 +473,7 @@ bool Table::flock() {
     if (!shared_) return true;
     if (flocked_) return true;
     release_record_locks();
-    if (!try_lock_range(dbf_.fd(), kLockBase + 1, kLockBase, !readonly_)) return false;
+    if (!dbf_.file().try_lock(kLockBase + 1, kLockBase, !readonly_)) return false;
     flocked_ = true;
     if (!eof_) load(recno_);
     return true;
@@ -460,7 +483,7 @@ void Table::unlock() {
     flush();
     if (!shared_) return;
     release_record_locks();
-    if (flocked_) unlock_range(dbf_.fd(), kLockBase + 1, kLockBase);
+    if (flocked_) dbf_.file().unlock(kLockBase + 1, kLockBase);
     flocked_ = false;
 }
 
@@ -473,7 +496,17 @@ void Table::commit() {
 }
 
 void Table::close() {
-    if (dbf_.fd() < 0) return;
+    if (!dbf_.is_open()) return;
+    // a staged copy closed before the index build that puts it in place is given up
+    struct DropStage {
+        Table* t;
+        ~DropStage() {
+            if (!t->stage_) return;
+            forget_staged(*t->stage_);
+            t->stage_->drop();
+            t->stage_.reset();
+        }
+    } drop_stage{this};
     try {
         flush();
         for (auto& o : orders_) o->flush();
@@ -523,7 +556,18 @@ void Table::create_index(const fs::path& ntx, std::string_view expr, bool unique
     }
     std::stable_sort(keys.begin(), keys.end(), [](const KeyEntry& a, const KeyEntry& b) { return a.key < b.key; });
     order_clear();
-    build_ntx(ntx, expr, ke, unique, keys);
+    if (stage_) {
+        // the index completes the export's staged copy: the whole set goes in place together
+        commit();
+        stage_->commit(write_ntx(ntx, expr, ke, unique, keys), "DBCREATEINDEX");
+        forget_staged(*stage_);
+        stage_.reset();
+        // in place now: from here on the table is held in its own share mode
+        dbf_.file().share_lock(!shared_);
+        if (memo_.is_open()) memo_.file().share_lock(!shared_);
+    } else {
+        build_ntx(ntx, expr, ke, unique, keys);
+    }
     order_add(ntx);
 }
 
@@ -535,15 +579,14 @@ void Table::export_to(const fs::path& target) {
     fs::path ntx = sibling_path(target, ".ntx");
     std::error_code eq_ec;
     if (fs::equivalent(target, dbf_.path(), eq_ec)) usage_error("_DBEXPORT", "Ziel ist die Quelldatei"_cp, target);
-    int claims[2] = {claim_existing(target, "_DBEXPORT"), -1};
-    struct Release {
-        int* c;
-        ~Release() {
-            for (int i = 0; i < 2; ++i)
-                if (c[i] >= 0) ::close(c[i]);
-        }
-    } release{claims};
-    claims[1] = claim_existing(dbt, "_DBEXPORT");
+    // what an earlier export there left is finished (its journal stands) or cleared first
+    drop_staged(target);
+    if (!finish_replacement(target, "_DBEXPORT")) in_use("_DBEXPORT", target);
+    remove_leftovers(target, "_DBEXPORT");
+    // the old set stays held until the new one is in place
+    std::vector<File> claims;
+    claims.push_back(claim_existing(target, "_DBEXPORT"));
+    claims.push_back(claim_existing(dbt, "_DBEXPORT"));
 
     FileWriter d(target, "_DBEXPORT");
     std::optional<FileWriter> m;
@@ -589,39 +632,36 @@ void Table::export_to(const fs::path& target) {
             mflushed += whole;
         }
     };
-    std::vector<char> rec(rl);
     if (NtxIndex* o = order()) {
-        dbf_.flush();
-        dbf_.prefault();
-        auto one = [&](uint32_t recno) {
-            // a shared table's index may hold records another program appended since the
-            // count was last read
-            if (long(recno) > dbf_.count()) dbf_.reload_count();
+        auto check = [&](uint32_t recno) {
             if (recno < 1 || long(recno) > dbf_.count())
                 damaged(o->path(), "Index verweist auf Satz hinter dem Dateiende"_cp);
-            const char* p = dbf_.mapped(long(recno), 1);
-            if (!p) {
-                dbf_.read_record(long(recno), rec.data());
-                p = rec.data();
-            }
-            take(p, long(recno));
         };
         if (shared_) {
-            o->for_each(one);  // the records are read under the index lock
+            // the records are read under the index lock; a shared table's index may hold
+            // records another program appended since the count was last read
+            std::vector<char> rec(rl);
+            o->for_each([&](uint32_t recno) {
+                if (long(recno) > dbf_.count()) dbf_.reload_count();
+                check(recno);
+                dbf_.read_record(long(recno), rec.data());
+                take(rec.data(), long(recno));
+            });
         } else {
             // index order jumps around the table: with the order known in advance, the
             // records a few steps ahead are fetched into the cache while one is copied
+            dbf_.flush();
+            dbf_.prefault();
             std::vector<uint32_t> order;
             order.reserve(std::size_t(std::max(0L, dbf_.count())));
             o->for_each([&](uint32_t recno) { order.push_back(recno); });
+            for (uint32_t recno : order) check(recno);
             constexpr std::size_t kAhead = 64;
+            std::vector<char> rec(rl);
             for (std::size_t i = 0; i < order.size(); ++i) {
-                if (i + kAhead < order.size()) {
-                    uint32_t ahead = order[i + kAhead];
-                    if (ahead >= 1 && long(ahead) <= dbf_.count())
-                        if (const char* q = dbf_.mapped(long(ahead), 1)) __builtin_prefetch(q);
-                }
-                one(order[i]);
+                if (i + kAhead < order.size()) dbf_.prefetch(long(order[i + kAhead]));
+                dbf_.read_record(long(order[i]), rec.data());
+                take(rec.data(), long(order[i]));
             }
         }
     } else {
@@ -649,17 +689,7 @@ void Table::export_to(const fs::path& target) {
     }
     d.sync();
     if (m) m->sync();
-    // The old set goes first: index, then table, so that no new table ever stands beside
-    // the old index or an old table beside a new memo file.
-    fs::path folder = target.parent_path();
-    std::error_code ec;
-    fs::remove(ntx, ec);
-    fs::remove(target, ec);
-    sync_folder(folder);
-    if (m) m->commit();
-    else fs::remove(dbt, ec);
-    d.commit();
-    sync_folder(folder);
+    keep_staged(std::make_shared<StagedSet>(target, std::move(d), std::move(m), dbt, ntx, std::move(claims)));
 }
 
 }  // namespace db

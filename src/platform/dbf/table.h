@@ -4,6 +4,9 @@
 //
 // A changed record is written back (and its keys updated in every open index) when the
 // table moves away from it, is unlocked, committed or closed.
+//
+// A walk in index order moves from the index entry it stands on, so an entry whose key no
+// longer matches its record (changed behind the index) is passed like any other.
 #pragma once
 
 #include <filesystem>
@@ -22,6 +25,8 @@
 
 namespace db {
 
+class StagedSet;
+
 // Thrown by the constructor when another program's share mode refuses the open.
 struct OpenRefused {};
 
@@ -36,6 +41,9 @@ void create_table(const std::filesystem::path& dbf, const std::vector<Field>& fi
 class Table {
 public:
     Table(const std::filesystem::path& dbf, bool shared, bool readonly);
+    // Opens the staged copy of an export (staged_set.h); the index build on it puts the set
+    // in place, closing it without one gives the copy up.
+    Table(std::shared_ptr<StagedSet> stage, bool shared, bool readonly);
     ~Table();
     Table(const Table&) = delete;
     Table& operator=(const Table&) = delete;
@@ -77,10 +85,12 @@ public:
     void close();
 
     void zap();
+    // Copies the table to target (with memo file) and stages the copy: see staged_set.h.
     void export_to(const std::filesystem::path& target);
     void create_index(const std::filesystem::path& ntx, std::string_view expr, bool unique);
 
 private:
+    void init();
     void flush();
     void load(long recno);       // makes recno current (reads the record)
     void set_eof();
@@ -88,6 +98,7 @@ private:
     void ensure();               // reads the current record when only positioned
     NtxIndex* order() { return orders_.empty() ? nullptr : orders_.front().get(); }
     KeyEntry current_entry();
+    KeyEntry position();  // the index entry the table stands on (else the current record's)
     void load_entry(const std::optional<KeyEntry>& e);  // EOF for nullopt
     void next_visible(bool forward);                     // from the current record
     void check_writable(std::string_view op);
@@ -106,6 +117,8 @@ private:
     bool loaded_ = true;  // buf_ holds the current record (positioning alone reads no record)
     std::set<long> rlocks_;
     bool flocked_ = false;
+    std::optional<KeyEntry> ipos_;       // the controlling order's entry of the current record
+    std::shared_ptr<StagedSet> stage_;  // the export's copy this table reads, until it is in place
 };
 
 }  // namespace db

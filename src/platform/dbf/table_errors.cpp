@@ -28,6 +28,13 @@ void io_error(std::string_view operation, const std::filesystem::path& file, int
     throw rt::Error(text + " (" + file_text(file) + ")", std::string(operation), file_text(file), err, can_retry);
 }
 
+void in_use(std::string_view operation, const std::filesystem::path& file) {
+    std::string text = "Datei wird von einem anderen Programm benutzt ("_cp;
+    text += file_text(file);
+    text += ')';
+    throw rt::Error(std::move(text), std::string(operation), file_text(file), EACCES, true);
+}
+
 void usage_error(std::string_view operation, std::string description, const std::filesystem::path& file) {
     throw rt::Error(std::move(description), std::string(operation), file_text(file));
 }

@@ -15,6 +15,8 @@ std::string file_text(const std::filesystem::path& file);
 // A failed system call on a file (errno taken from the call); open errors can be retried.
 [[noreturn]] void io_error(std::string_view operation, const std::filesystem::path& file, int err,
                            bool can_retry = false);
+// A file that another program holds ("in use"); can be retried.
+[[noreturn]] void in_use(std::string_view operation, const std::filesystem::path& file);
 // Any other misuse of the engine (no table open, write at end of file, ...).
 [[noreturn]] void usage_error(std::string_view operation, std::string description,
                               const std::filesystem::path& file = {});

@@ -10,6 +10,7 @@
 #include "runtime/settings.h"
 #include "runtime/text.h"
 #include "runtime/variables.h"
+#include "staged_set.h"
 #include "table_errors.h"
 #include "work_areas.h"
 
@@ -97,7 +98,9 @@ void DBUSEAREA(bool new_area, std::string_view, std::string_view file, std::stri
     bool sh = shared.value_or(!rt::settings().exclusive);
     std::unique_ptr<Table> t;
     try {
-        t = std::make_unique<Table>(p, sh, readonly);
+        // this run's export to the file opens its staged copy
+        if (auto stage = find_staged(p)) t = std::make_unique<Table>(std::move(stage), sh, readonly);
+        else t = std::make_unique<Table>(p, sh, readonly);
     } catch (const OpenRefused&) {
         areas().neterr = true;
         return;
@@ -253,11 +256,12 @@ void DBCREATEINDEX(std::string_view ntx_file, std::string_view key_expr, bool un
 
 void install() {
     static Hook hook;
-    static bool done = false;
+    static bool registered = false;
     rt::set_field_access(&hook);
-    if (done) return;
-    done = true;
+    if (registered) return;
+    registered = true;
     os::add_exit_procedure([] {
+        registered = false;  // the procedures are used up with the run; a new run installs again
         // every table is closed also after a failed commit; the failure still ends the run
         std::exception_ptr failed;
         try {
@@ -266,6 +270,7 @@ void install() {
             failed = std::current_exception();
         }
         areas().close_all();
+        drop_staged();  // an export whose index was never built leaves the old set
         if (failed) std::rethrow_exception(failed);
     });
 }

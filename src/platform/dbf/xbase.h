@@ -91,10 +91,14 @@ std::vector<FieldDef> DBSTRUCT();
 
 void DBZAP();  // exclusive tables only
 // Copies the selected table with all fields to a new table (with memo file), in the order
-// of the controlling index, leaving deleted records out under SET DELETED; replaces the
-// target, writing beside it and renaming; durable when it returns.
+// of the controlling index, leaving deleted records out under SET DELETED. The copy is
+// written beside the target and flushed; the target's old set (table, memo file, index)
+// stays as it was until DBCREATEINDEX on the copy, which this run's DBUSEAREA of the target
+// opens, puts table, memo file and index in place together. Closing the copy without that
+// index build, or ending the run, gives the copy up and leaves the old set.
 void _DbExport(std::string_view target);
-// Builds an NTX index of the selected table on a key text (such as "obnr"), replacing the file.
+// Builds an NTX index of the selected table on a key text (such as "obnr"), replacing the
+// file; on an export's copy it completes the replacement of the set.
 void DBCREATEINDEX(std::string_view ntx_file, std::string_view key_expr, bool unique = false);
 
 // Installs the engine: plugs it into the variable store's field hook and registers the

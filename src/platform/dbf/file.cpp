@@ -1,0 +1,254 @@
+#include "file.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csetjmp>
+#include <csignal>
+#include <cstring>
+#include <mutex>
+#include <utility>
+
+#include "file_faults.h"
+#include "file_locks.h"
+#include "table_errors.h"
+
+namespace db {
+
+namespace faults {
+namespace {
+long armed_at = 0, counted = 0;
+int armed_err = 0;
+bool reached = false;
+}  // namespace
+
+void arm(long at, int err) {
+    armed_at = at;
+    armed_err = err;
+    counted = 0;
+    reached = false;
+}
+long steps() { return counted; }
+bool fired() { return reached; }
+}  // namespace faults
+
+namespace {
+// Counts a write, fsync, rename or unlink; the errno an injected fault gives it, else 0.
+int injected() {
+    using namespace faults;
+    if (++counted != armed_at) return 0;
+    reached = true;
+    if (armed_err == 0) ::_exit(kCrashExit);
+    return armed_err;
+}
+}  // namespace
+
+namespace {
+// A copy from a mapping runs with a landing place for SIGBUS; any other SIGBUS goes where it
+// went before.
+thread_local sigjmp_buf* copy_landing = nullptr;
+struct sigaction before_us {};
+
+void on_sigbus(int sig, siginfo_t* info, void* context) {
+    if (sigjmp_buf* landing = copy_landing) siglongjmp(*landing, 1);
+    if ((before_us.sa_flags & SA_SIGINFO) && before_us.sa_sigaction) {
+        before_us.sa_sigaction(sig, info, context);
+    } else if (before_us.sa_handler != SIG_DFL && before_us.sa_handler != SIG_IGN) {
+        before_us.sa_handler(sig);
+    } else {
+        // the default action: the fault comes again on return and ends the program
+        std::signal(SIGBUS, SIG_DFL);
+    }
+}
+
+void catch_sigbus() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction sa {};
+        sa.sa_sigaction = on_sigbus;
+        // not blocked in the handler: siglongjmp leaves the signal mask as it was, so the
+        // landing needs no system call to save and restore it
+        sa.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigemptyset(&sa.sa_mask);
+        ::sigaction(SIGBUS, &sa, &before_us);
+    });
+}
+}  // namespace
+
+Mapping::~Mapping() {
+    if (data_) ::munmap(const_cast<char*>(data_), size_);
+}
+
+Mapping::Mapping(Mapping&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+Mapping& Mapping::operator=(Mapping&& other) noexcept {
+    if (this != &other) {
+        if (data_) ::munmap(const_cast<char*>(data_), size_);
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+}
+
+bool Mapping::copy(std::size_t offset, void* out, std::size_t n) const {
+    sigjmp_buf landing;
+    if (sigsetjmp(landing, 0)) {
+        copy_landing = nullptr;
+        return false;
+    }
+    copy_landing = &landing;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    std::memcpy(out, data_ + offset, n);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    copy_landing = nullptr;
+    return true;
+}
+
+void Mapping::populate() const {
+#ifdef MADV_POPULATE_READ
+    ::madvise(const_cast<char*>(data_), size_, MADV_POPULATE_READ);
+#else
+    ::madvise(const_cast<char*>(data_), size_, MADV_WILLNEED);
+#endif
+}
+
+File::File(const std::filesystem::path& path, int flags, std::string_view operation, std::filesystem::path name,
+           mode_t mode)
+    : name_(name.empty() ? path : std::move(name)) {
+    do fd_ = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0) io_error(operation, name_, errno, true);
+}
+
+File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)), name_(std::move(other.name_)) {}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = std::exchange(other.fd_, -1);
+        name_ = std::move(other.name_);
+    }
+    return *this;
+}
+
+File File::open_existing(const std::filesystem::path& path, int flags, std::string_view operation) {
+    File f;
+    do f.fd_ = ::open(path.c_str(), flags | O_CLOEXEC);
+    while (f.fd_ < 0 && errno == EINTR);
+    if (f.fd_ < 0 && errno != ENOENT) io_error(operation, path, errno, true);
+    f.name_ = path;
+    return f;
+}
+
+File File::dup(std::string_view operation) const {
+    File f;
+    f.fd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (f.fd_ < 0) io_error(operation, name_, errno);
+    f.name_ = name_;
+    return f;
+}
+
+void File::close() noexcept {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+std::size_t File::read_at(long long offset, char* out, std::size_t n, std::string_view operation) const {
+    std::size_t done = 0;
+    while (done < n) {
+        ssize_t r = ::pread(fd_, out + done, n - done, offset + static_cast<long long>(done));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            io_error(operation, name_, errno);
+        }
+        if (r == 0) break;
+        done += static_cast<std::size_t>(r);
+    }
+    return done;
+}
+
+void File::write_at(long long offset, const void* data, std::size_t n, std::string_view operation) {
+    if (int err = injected()) io_error(operation, name_, err);
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+        ssize_t w = ::pwrite(fd_, p, n, offset);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            io_error(operation, name_, errno);
+        }
+        p += w;
+        n -= static_cast<std::size_t>(w);
+        offset += w;
+    }
+}
+
+void File::truncate(long long length, std::string_view operation) {
+    if (int err = injected()) io_error(operation, name_, err);
+    while (::ftruncate(fd_, length) != 0)
+        if (errno != EINTR) io_error(operation, name_, errno);
+}
+
+void File::sync(std::string_view operation, bool data_only) {
+    if (int err = injected()) io_error(operation, name_, err);
+    if ((data_only ? ::fdatasync(fd_) : ::fsync(fd_)) != 0) io_error(operation, name_, errno);
+}
+
+void File::start_writeback(long long offset, long long length) noexcept {
+    if (length > 0) (void)::sync_file_range(fd_, offset, length, SYNC_FILE_RANGE_WRITE);
+}
+
+long long File::size(std::string_view operation) const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) io_error(operation, name_, errno);
+    return st.st_size;
+}
+
+Mapping File::map(std::size_t length) const {
+    Mapping m;
+    if (length == 0) return m;
+    catch_sigbus();
+    void* p = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd_, 0);
+    if (p == MAP_FAILED) return m;
+    m.data_ = static_cast<const char*>(p);
+    m.size_ = length;
+    return m;
+}
+
+bool File::share_lock(bool exclusive) { return db::share_lock(fd_, exclusive); }
+bool File::try_lock(long long start, long long length, bool exclusive) {
+    return try_lock_range(fd_, start, length, exclusive);
+}
+void File::lock_wait(long long start, long long length, bool exclusive) {
+    lock_range_wait(fd_, start, length, exclusive);
+}
+void File::unlock(long long start, long long length) { unlock_range(fd_, start, length); }
+
+void remove_file(const std::filesystem::path& file, std::string_view operation) {
+    if (int err = injected()) io_error(operation, file, err);
+    if (::unlink(file.c_str()) != 0 && errno != ENOENT) io_error(operation, file, errno);
+}
+
+bool remove_file_quietly(const std::filesystem::path& file) noexcept {
+    if (injected()) return false;
+    return ::unlink(file.c_str()) == 0 || errno == ENOENT;
+}
+
+void rename_file(const std::filesystem::path& from, const std::filesystem::path& to, std::string_view operation,
+                 const std::filesystem::path& name) {
+    if (int err = injected()) io_error(operation, name, err);
+    if (::rename(from.c_str(), to.c_str()) != 0) io_error(operation, name, errno);
+}
+
+void sync_folder(const std::filesystem::path& folder, std::string_view operation) {
+    std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : folder;
+    File f(dir, O_RDONLY | O_DIRECTORY, operation);
+    if (int err = injected()) io_error(operation, dir, err);
+    if (::fsync(f.fd()) != 0 && errno != EINVAL) io_error(operation, dir, errno);
+}
+
+}  // namespace db

@@ -1,0 +1,103 @@
+// The table engine's one seam to the file system. A File owns an open descriptor: positioned
+// reads and writes that go on after a signal interrupts them and after short transfers,
+// flushes, size and locks. Every write, fsync, rename and unlink of the engine goes through
+// here, and a failure raises the engine's I/O error naming the file (file_faults.h lets a
+// test make one of these steps fail or end the process).
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <string_view>
+
+namespace db {
+
+// A read-only shared mapping of the start of a file. Reads go through copy(): a page past
+// the file's end, because someone shortened the file after it was mapped, makes copy()
+// return false where a plain access would end the program with SIGBUS.
+class Mapping {
+public:
+    Mapping() = default;
+    ~Mapping();
+    Mapping(Mapping&& other) noexcept;
+    Mapping& operator=(Mapping&& other) noexcept;
+    Mapping(const Mapping&) = delete;
+    Mapping& operator=(const Mapping&) = delete;
+
+    explicit operator bool() const { return data_ != nullptr; }
+    std::size_t size() const { return size_; }
+    // Copies n bytes at offset (inside size()) to out; false when they are gone from the file.
+    bool copy(std::size_t offset, void* out, std::size_t n) const;
+    // Hints: fetch a place, or all pages, ahead of the copies (never fault).
+    void prefetch(std::size_t offset) const { __builtin_prefetch(data_ + offset); }
+    void populate() const;
+
+private:
+    friend class File;
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+class File {
+public:
+    File() = default;
+    // Opens path with open(2) flags (O_CLOEXEC added); a failure raises
+    // io_error(operation, name, errno, can_retry=true). name is the file the errors name
+    // (a temporary file names its target); empty means path.
+    File(const std::filesystem::path& path, int flags, std::string_view operation,
+         std::filesystem::path name = {}, mode_t mode = 0644);
+    ~File() { close(); }
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    // Opens an existing file; an empty File when it does not exist (other failures raise).
+    static File open_existing(const std::filesystem::path& path, int flags, std::string_view operation);
+
+    explicit operator bool() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    const std::filesystem::path& name() const { return name_; }
+    // A second handle on the same open file (sharing its offset-free state and flock).
+    File dup(std::string_view operation) const;
+    void close() noexcept;
+
+    // Reads n bytes at offset into out, stopping early only at the file's end; returns how
+    // many bytes were read.
+    std::size_t read_at(long long offset, char* out, std::size_t n, std::string_view operation) const;
+    // Writes all n bytes at offset.
+    void write_at(long long offset, const void* data, std::size_t n, std::string_view operation);
+    void truncate(long long length, std::string_view operation);
+    // fsync (data_only: fdatasync).
+    void sync(std::string_view operation, bool data_only = false);
+    // Starts writing out a range without waiting (a hint; durability comes from sync()).
+    void start_writeback(long long offset, long long length) noexcept;
+    long long size(std::string_view operation) const;
+    // Maps the first length bytes read-only; an empty Mapping when that fails.
+    Mapping map(std::size_t length) const;
+
+    // Share mode of an open (file_locks.h); false when another program's open refuses it.
+    bool share_lock(bool exclusive);
+    // Byte-range locks (open-file-description locks, file_locks.h).
+    bool try_lock(long long start, long long length, bool exclusive);
+    void lock_wait(long long start, long long length, bool exclusive);
+    void unlock(long long start, long long length);
+
+private:
+    int fd_ = -1;
+    std::filesystem::path name_;
+};
+
+// unlink(2). A missing file is no error; other failures raise.
+void remove_file(const std::filesystem::path& file, std::string_view operation);
+// The same without raising (cleaning up after another failure); false when it failed.
+bool remove_file_quietly(const std::filesystem::path& file) noexcept;
+// rename(2) within one folder; name is the file the error names.
+void rename_file(const std::filesystem::path& from, const std::filesystem::path& to, std::string_view operation,
+                 const std::filesystem::path& name);
+// fsync of a folder, so that renames and removals in it are durable. A file system that
+// cannot flush a folder (EINVAL) counts as done.
+void sync_folder(const std::filesystem::path& folder, std::string_view operation);
+
+}  // namespace db
