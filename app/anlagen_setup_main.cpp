@@ -1,7 +1,8 @@
 // The set-up tool: creates an installation's tables in the folder \qor\ of a drive of the
 // data root ($QOR_DATA, else ~/.local/share/qor-anlagen): the capture table exkdobjekt,
 // the device table geraete with its six columns and the help table whelp, each with its
-// index. An existing table is never overwritten; the tool skips it and says so.
+// index. An existing table is never overwritten; the tool skips it and says so, and builds
+// its index again when the index file is missing.
 //
 //     anlagen-setup [--drive X]      (default drive C)
 #include <cctype>

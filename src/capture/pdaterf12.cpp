@@ -78,10 +78,8 @@ void buttons() {
     rt::Array GetList = get_list();
     const double zeile = num("wrow") - 1 - num("vv");
     const rt::Value breite = rt::mvar("button2");
-    forms::add_button(GetList, "OK", zeile, 0, breite,
-                      [GetList] { kit::DC_READGUIEVENT(kit::action::Accept, GetList); });
-    forms::add_button(GetList, "Abbruch", zeile, (num("button2") + 5) * 1, breite,
-                      [GetList] { kit::DC_READGUIEVENT(kit::action::Cancel, GetList); });
+    forms::add_end_button(GetList, "OK", zeile, 0, breite, kit::action::Accept);
+    forms::add_end_button(GetList, "Abbruch", zeile, (num("button2") + 5) * 1, breite, kit::action::Cancel);
     if (frame::FIELDEX("INFO"))
         forms::add_button(GetList, "Details eintragen", zeile, (num("button2") + 5) * 2, breite, [] {
             OBINFO();

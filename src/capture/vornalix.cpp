@@ -54,10 +54,9 @@ void object_form() {
     forms::add_text(GetList, "Pfad    ", 16, 5);
     forms::add_input(GetList, "transpfad", 16 + hz, c1);
 
-    forms::add_button(GetList, "OK", knopfzeile, 0, rt::mvar("button2"),
-                      [GetList] { kit::DC_READGUIEVENT(kit::action::Accept, GetList); });
-    forms::add_button(GetList, "Abbruch", knopfzeile, (num("button2") + 5) * 1, rt::mvar("button2"),
-                      [GetList] { kit::DC_READGUIEVENT(kit::action::Cancel, GetList); });
+    forms::add_end_button(GetList, "OK", knopfzeile, 0, rt::mvar("button2"), kit::action::Accept);
+    forms::add_end_button(GetList, "Abbruch", knopfzeile, (num("button2") + 5) * 1, rt::mvar("button2"),
+                          kit::action::Cancel);
     forms::add_button(GetList, "Objekte Leeren", knopfzeile, (num("button1") + 5) * 2 + 8, rt::mvar("button2"),
                       [] { KDOBLEER(); });
 }
@@ -74,10 +73,13 @@ void next_object_question() {
 bool capture_table_usable() {
     if (table_ready(29)) return true;
     db::DBSELECTAREA(29);
+    // Open but without its index: the set-up tool builds the missing index.
+    const bool index_missing = db::USED();
     db::DBCLOSEAREA();
-    forms::NBOX(rt::mvar("wz"), rt::mvar("wnr"), 2,
-                {"Die Erfassungsdatei exkdobjekt kann nicht bearbeitet werden    ",
-                 "Keine Objekterfassung möglich    "_cp});
+    std::vector<rt::Value> lines{"Die Erfassungsdatei exkdobjekt kann nicht bearbeitet werden    ",
+                                 "Keine Objekterfassung möglich    "_cp};
+    if (index_missing) lines.emplace_back("Den fehlenden Index legt anlagen-setup an    ");
+    forms::NBOX(rt::mvar("wz"), rt::mvar("wnr"), static_cast<int>(lines.size()), lines);
     rt::assign("esca", true);
     return false;
 }

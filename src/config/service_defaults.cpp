@@ -52,10 +52,7 @@ public:
     }
 
     void button(const char* caption, double row, double col, int code) {
-        std::weak_ptr<std::vector<rt::Value>> list = GetList;
-        forms::add_button(GetList, caption, row, col, rt::get("button1"), [list, code] {
-            if (auto l = list.lock()) kit::DC_READGUIEVENT(code, l);
-        });
+        forms::add_end_button(GetList, caption, row, col, rt::get("button1"), code);
     }
 
 private:

@@ -1,8 +1,8 @@
 // An installation's tables, made in the folder \qor\ of a drive of the data root: the
 // capture table exkdobjekt (with its memo file), the device table geraete with its six
 // columns and the help table whelp, each with its index. An existing table is never
-// overwritten: it is skipped with a message. A table that fails half-way is removed, so the
-// next run makes it anew.
+// overwritten: it is skipped with a message, and its index is built again when the index
+// file is missing. A table that fails half-way is removed, so the next run makes it anew.
 #pragma once
 
 #include <functional>
