@@ -2,7 +2,7 @@
 
 #include "capture/emptying.h"
 #include "capture/pdaterf12.h"
-#include "capture/table_ready.h"
+#include "capture/controlling_order.h"
 #include "capture/transfer_export.h"
 #include "dbf/xbase.h"
 #include "forms/form_entries.h"
@@ -71,7 +71,7 @@ void next_object_question() {
 // The capture table must be open with its index: without the order every seek of the
 // import fails and each object would be appended again. The loop does not start then.
 bool capture_table_usable() {
-    if (table_ready(29)) return true;
+    if (has_controlling_order(29)) return true;
     db::DBSELECTAREA(29);
     // Open but without its index: the set-up tool builds the missing index.
     const bool index_missing = db::USED();

@@ -11,7 +11,7 @@
 #include "frame/help.h"
 #include "frame/netopen.h"
 #include "frame/record_locks.h"
-#include "frame/work_area_utilities.h"
+#include "frame/table_areas.h"
 #include "kit/form_runner.h"
 #include "runtime/compare.h"
 #include "runtime/text.h"
