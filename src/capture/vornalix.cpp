@@ -21,14 +21,13 @@ namespace capture {
 
 namespace {
 
-double num(std::string_view name) { return rt::mvar(name).num(); }
 rt::Array get_list() { return rt::mvar("GetList").array(); }
 
 void object_form() {
     rt::Array GetList = get_list();
-    const double hz = num("hz");
-    const double c1 = num("c1"), c2 = num("c2");
-    const double knopfzeile = num("wrow") - 1 - num("vv");
+    const double hz = rt::mvar_num("hz");
+    const double c1 = rt::mvar_num("c1"), c2 = rt::mvar_num("c2");
+    const double knopfzeile = rt::mvar_num("wrow") - 1 - rt::mvar_num("vv");
 
     forms::add_frame(GetList, rt::Value());
     forms::KOPFLINIE(rt::mvar("w_rahmtext1"), rt::mvar("w_rahmtext2"), rt::mvar("wnr"));
@@ -55,9 +54,9 @@ void object_form() {
     forms::add_input(GetList, "transpfad", 16 + hz, c1);
 
     forms::add_end_button(GetList, "OK", knopfzeile, 0, rt::mvar("button2"), kit::action::Accept);
-    forms::add_end_button(GetList, "Abbruch", knopfzeile, (num("button2") + 5) * 1, rt::mvar("button2"),
+    forms::add_end_button(GetList, "Abbruch", knopfzeile, (rt::mvar_num("button2") + 5) * 1, rt::mvar("button2"),
                           kit::action::Cancel);
-    forms::add_button(GetList, "Objekte Leeren", knopfzeile, (num("button1") + 5) * 2 + 8, rt::mvar("button2"),
+    forms::add_button(GetList, "Objekte Leeren", knopfzeile, (rt::mvar_num("button1") + 5) * 2 + 8, rt::mvar("button2"),
                       [] { KDOBLEER(); });
 }
 
@@ -65,7 +64,7 @@ void next_object_question() {
     rt::Array GetList = get_list();
     forms::add_text(GetList, rt::mvar("wnr"), 1, 60);
     forms::add_text(GetList, "Noch ein Objekt J/N ", 3, 5);
-    forms::add_input(GetList, "antwort2", 3 + num("hz"), 27, "!", forms::valid_jn("antwort2"));
+    forms::add_input(GetList, "antwort2", 3 + rt::mvar_num("hz"), 27, "!", forms::valid_jn("antwort2"));
 }
 
 // The capture table must be open with its index: without the order every seek of the
@@ -94,7 +93,7 @@ void VORNALIX() {
     rt::assign("antwort2", "J");
 
     db::DBSELECTAREA(29);
-    rt::assign("netstatus", frame::NETOPEN("exkdobjekt", "E", 1, static_cast<int>(num("netdf")),
+    rt::assign("netstatus", frame::NETOPEN("exkdobjekt", "E", 1, static_cast<int>(rt::mvar_num("netdf")),
                                            rt::mvar("expfad").text(), {"exkdobjekt"}));
     if (!capture_table_usable()) return;
 

@@ -21,8 +21,6 @@ namespace config {
 
 namespace {
 
-double num(std::string_view name) { return rt::get(name).num(); }
-
 bool open_constants(int area, const char* name, const char* mode) {
     db::DBSELECTAREA(area);
     return frame::NETOPEN(name, mode, 0, static_cast<int>(rt::get("netdf").num()), rt::get("stpfad").text());
@@ -148,7 +146,7 @@ void KDVORGAB() {
 
     // kdfiko2 (area 35) stays selected while the form is built and runs: its fields are the
     // ones the plain input names bind and the validations read.
-    const double hz = num("hz");
+    const double hz = rt::get_num("hz");
     DefaultsForm form(GetList);
     form.frame_entry();
     form.text("Ust-Satz in Prozent    ", 7, 5);
@@ -205,10 +203,10 @@ void KDVORGAB() {
     form.input("m->sk", 34.5 + hz, c3, "!", [] { return rt::IN(rt::mvar("sk").text(), "JN"); });
     form.text("autom. neuer Auftrag J/N      ", 34.5, c4);
     form.input("aufneu", 34.5 + hz, c5, "!", [] { return rt::IN(rt::get("aufneu").text(), "JN "); });
-    const double button_row = num("wrow") - 1 - num("vv");
+    const double button_row = rt::get_num("wrow") - 1 - rt::get_num("vv");
     form.button("OK", button_row, 0, kit::action::Accept);
-    form.button("Abbruch", button_row, (num("button1") + 3) * 1, kit::action::Cancel);
-    form.text("", num("wrow") + num("fa1") - 1, 0);
+    form.button("Abbruch", button_row, (rt::get_num("button1") + 3) * 1, kit::action::Cancel);
+    form.text("", rt::get_num("wrow") + rt::get_num("fa1") - 1, 0);
 
     Loaded loaded;
     loaded.take();

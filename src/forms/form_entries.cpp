@@ -10,16 +10,12 @@ namespace forms {
 
 namespace setting = kit::setting;
 
-namespace {
-double num(std::string_view name) { return rt::mvar(name).num(); }
-}  // namespace
-
 void add_frame(const rt::Array& GetList, const rt::Value& foreground) {
     rt::AADD(GetList, kit::DC_GETTEMPLATE(1, 1));
     kit::DC_GETLISTSET(GetList, setting::Row, 0);
     kit::DC_GETLISTSET(GetList, setting::Col, 0);
-    kit::DC_GETLISTSET(GetList, setting::Width, num("wcol") * num("wx") + num("wx1"));
-    kit::DC_GETLISTSET(GetList, setting::Height, num("wrow") * num("wy") + num("wy1"));
+    kit::DC_GETLISTSET(GetList, setting::Width, rt::mvar_num("wcol") * rt::mvar_num("wx") + rt::mvar_num("wx1"));
+    kit::DC_GETLISTSET(GetList, setting::Height, rt::mvar_num("wrow") * rt::mvar_num("wy") + rt::mvar_num("wy1"));
     kit::DC_GETLISTSET(GetList, setting::Colors, rt::array({foreground, rt::mvar("color2")}));
     kit::DC_GETLISTSET(GetList, setting::Anchor, kit::DC_GETANCHORCB("oStatic1", "O"));
     kit::DC_GETLISTSET(GetList, setting::List37, rt::array_of(5));

@@ -29,11 +29,9 @@ std::string main_window_title() {
 }
 
 namespace {
-double num(std::string_view name) { return rt::get(name).num(); }
-
 void open_main_window() {
     auto oDialog = std::make_shared<kit::Dialog>();
-    oDialog->set_size(static_cast<int>(num("winx")), static_cast<int>(num("winy")));
+    oDialog->set_size(static_cast<int>(rt::get_num("winx")), static_cast<int>(rt::get_num("winy")));
     oDialog->border = 1;
     oDialog->icon = 2;
     oDialog->titlebar = true;
@@ -57,7 +55,7 @@ namespace setting = kit::setting;
 
 rt::Array start_screen() {
     rt::Array GetList = rt::array();
-    double wrow = num("wrow"), wx = num("wx"), hz = num("hz");
+    double wrow = rt::get_num("wrow"), wx = rt::get_num("wx"), hz = rt::get_num("hz");
     std::string ff3(3, rt::kHardBlank);
 
     forms::add_frame(GetList, rt::Value());
@@ -70,7 +68,7 @@ rt::Array start_screen() {
 
     kit::add_text_entry(GetList, "Freier Speicher: ", wrow - 6, 12);
     kit::DC_GETLISTSET(GetList, setting::Colors, pair(rt::get("color1"), rt::get("color2")));
-    kit::add_text_entry(GetList, rt::STR(num("platte"), 7) + ff3, wrow - 6, 26 + wx);
+    kit::add_text_entry(GetList, rt::STR(rt::get_num("platte"), 7) + ff3, wrow - 6, 26 + wx);
     kit::DC_GETLISTSET(GetList, setting::Colors, pair(rt::get("color1"), rt::get("color2")));
     kit::add_text_entry(GetList, "MB" + ff3, wrow - 6, 34);
     kit::DC_GETLISTSET(GetList, setting::Colors, pair(rt::get("color1"), rt::get("color2")));
