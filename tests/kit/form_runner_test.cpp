@@ -145,7 +145,7 @@ TEST_F(KitTest, EscCancelsAndKeepsWhatWasLeftBefore) {
     input(l, "zweite", 4, 5);
     v.script().form().keys("abc").key(kit::kKeyTab).keys("xyz").key(kKeyEsc);
     EXPECT_FALSE(readgui(l, "T"));
-    EXPECT_EQ(kit::LASTKEY(), 27);
+    EXPECT_EQ(kit::LASTKEY(), kit::inkey_code(kKeyEsc));
     EXPECT_EQ(rt::mvar("erste").text(), "abc");
     EXPECT_EQ(rt::mvar("zweite").text(), "   ");
 }
@@ -363,7 +363,7 @@ TEST_F(KitTest, F1BoundTwiceRunsOncePerPressAndNotWhileItRuns) {
     v.script().form().key(kKeyEnter);
     EXPECT_TRUE(readgui(l, "T"));
     EXPECT_EQ(runs, 2);
-    EXPECT_EQ(kit::LASTKEY(), 13);
+    EXPECT_EQ(kit::LASTKEY(), kit::inkey_code(kKeyEnter));
 }
 
 TEST_F(KitTest, InkeyEndsEarlyOnAKeyAndConsumesIt) {
