@@ -13,10 +13,10 @@
 // - The key handler, when given, sees every event first and answers with an action
 //   (kit::action below); any other result counts as action::Default.
 // - Key bindings (SETKEY, SETAPPEVENT) run for keys the handler leaves to the runner.
-// - Accepting (exit code 6, from a button action, the key handler or Enter) writes the
+// - Accepting (action::Accept, from a button action, the key handler or Enter) writes the
 //   focused input back and validates it; a false validation keeps the form open.
 //   Cancelling writes nothing more: what was written when inputs were left stays.
-// - The result is true after 6, false after 5 or a window closed in any other way.
+// - The result is true after Accept, false after Cancel or a window closed in any other way.
 //   The list is not emptied (the form loops of the system do that).
 //
 // Usage (a J/N question; the scripted view plays the keys in tests):
