@@ -6,11 +6,11 @@
 #include <QApplication>
 
 #include "dbf/xbase.h"
-#include "frame/appsys_main.h"
 #include "kit/error_box.h"
 #include "kit/qt/qt_view.h"
 #include "os/drives.h"
 #include "os/error_handler.h"
+#include "program/appsys_main.h"
 
 int main(int, char** argv) {
     // Only the program name reaches Qt: the command line is not read.
@@ -24,8 +24,8 @@ int main(int, char** argv) {
     kit::qt::QtView view;
     kit::set_view(&view);
     int code = os::run_program([] {
-        frame::APPSYS();
-        frame::MAIN();
+        program::APPSYS();
+        program::MAIN();
     });
     kit::set_view(nullptr);
     return code;

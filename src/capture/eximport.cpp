@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "capture/table_ready.h"
+#include "capture/controlling_order.h"
 #include "capture/transfer_path.h"
 #include "capture/transfer_table.h"
 #include "dbf/xbase.h"
@@ -62,7 +62,7 @@ bool EXIMPORT() {
     if (!db::USED()) {
         // Without its index the table is of no use for the seek: it is closed again, so
         // that a later import can try anew.
-        if (!open_transfer_table(kimpfad) || !table_ready(99)) {
+        if (!open_transfer_table(kimpfad) || !has_controlling_order(99)) {
             db::DBCLOSEAREA();
             db::DBSELECTAREA(29);
             return true;

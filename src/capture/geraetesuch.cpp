@@ -1,5 +1,6 @@
-#include "capture/pdaterf12.h"
-#include "capture/table_ready.h"
+#include "capture/geraetesuch.h"
+
+#include "capture/controlling_order.h"
 #include "dbf/xbase.h"
 #include "runtime/compare.h"
 #include "runtime/text.h"
@@ -14,7 +15,7 @@ bool GERAETESUCH(const std::string& nummer) {
     // lock prompt, or the index is missing) counts as one without this column: the inputs
     // of columns 1 to 4 still come, unlabelled, and the capture goes on.
     bool belegt = false;
-    if (table_ready(86) && db::DBSEEK(nummer) && db::FOUND()) {
+    if (has_controlling_order(86) && db::DBSEEK(nummer) && db::FOUND()) {
         const rt::Value titel = db::fget("TITEL");
         belegt = !rt::eq(rt::UPPER(rt::ALLTRIM(titel.text())), "LEER") && !rt::eq(titel, rt::SPACE(20));
     }

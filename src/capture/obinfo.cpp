@@ -1,4 +1,5 @@
-#include "capture/pdaterf12.h"
+#include "capture/obinfo.h"
+
 #include "dbf/xbase.h"
 #include "forms/memo/memo_edit.h"
 #include "runtime/text.h"

@@ -2,15 +2,18 @@
 
 #include "capture/emptying.h"
 #include "capture/eximport.h"
-#include "forms/form_entries.h"
+#include "capture/geraetesuch.h"
+#include "capture/obinfo.h"
 #include "dbf/xbase.h"
+#include "forms/form_entries.h"
 #include "forms/form_header.h"
 #include "forms/form_loops.h"
-#include "forms/help.h"
+#include "frame/help.h"
 #include "frame/netopen.h"
-#include "frame/work_area_utilities.h"
+#include "frame/table_areas.h"
 #include "kit/app_window.h"
 #include "kit/entry.h"
+#include "kit/form_runner.h"
 #include "runtime/text.h"
 #include "runtime/variables.h"
 
@@ -18,7 +21,6 @@ namespace capture {
 
 namespace {
 
-double num(std::string_view name) { return rt::mvar(name).num(); }
 rt::Array get_list() { return rt::mvar("GetList").array(); }
 
 // The six fields of each device group in input order: name, type, maker, year, number, kW.
@@ -34,7 +36,7 @@ const char* const kGroups[6][6] = {
 // The 13 entries of device column n (1 to 6) at x, from the working variables as they are now.
 void device_column(int n, double x) {
     rt::Array GetList = get_list();
-    const double unten = num("unten"), hz = num("hz");
+    const double unten = rt::mvar_num("unten"), hz = rt::mvar_num("hz");
     forms::add_text(GetList, rt::mvar("feld0df").text() + rt::SPACE(5), unten + 10, x);
     forms::set_font(GetList, rt::mvar("textfont1"));
     for (int k = 1; k <= 6; ++k) {
@@ -48,13 +50,13 @@ void device_column(int n, double x) {
         const bool mit_hz = n == 1 || (n == 2 && k >= 2 && k <= 4);
         const std::string feld = kGroups[n - 1][k - 1];
         forms::add_input(GetList, feld, mit_hz ? zeile + hz : zeile, x + 10, k == 4 ? rt::Value("9999") : rt::Value());
-        if (k != 4 && feld != "brkw") kit::DC_GETLISTSET(GetList, 39, false);
+        if (k != 4 && feld != "brkw") kit::DC_GETLISTSET(GetList, kit::setting::Flag39, false);
     }
 }
 
 void header_row() {
     rt::Array GetList = get_list();
-    const double zeile = num("unten") + 7.5;
+    const double zeile = rt::mvar_num("unten") + 7.5;
     const rt::Value font = rt::mvar("textfont1");
     forms::add_text(GetList, "Kundennummer\u00a0      "_cp, zeile, 5);
     forms::set_font(GetList, font);
@@ -75,16 +77,17 @@ void header_row() {
 
 void buttons() {
     rt::Array GetList = get_list();
-    const double zeile = num("wrow") - 1 - num("vv");
+    const double zeile = rt::mvar_num("wrow") - 1 - rt::mvar_num("vv");
     const rt::Value breite = rt::mvar("button2");
-    forms::add_end_button(GetList, "OK", zeile, 0, breite, 6);
-    forms::add_end_button(GetList, "Abbruch", zeile, (num("button2") + 5) * 1, breite, 5);
+    forms::add_end_button(GetList, "OK", zeile, 0, breite, kit::action::Accept);
+    forms::add_end_button(GetList, "Abbruch", zeile, (rt::mvar_num("button2") + 5) * 1, breite, kit::action::Cancel);
     if (frame::FIELDEX("INFO"))
-        forms::add_button(GetList, "Details eintragen", zeile, (num("button2") + 5) * 2, breite, [] {
+        forms::add_button(GetList, "Details eintragen", zeile, (rt::mvar_num("button2") + 5) * 2, breite, [] {
             OBINFO();
             kit::DC_SETAPPFOCUS(rt::mvar("oStatic1"));
         });
-    forms::add_button(GetList, "Transfer leeren", zeile, (num("button2") + 5) * 3 + 8, breite, [] { TRANSFERLEER(); });
+    forms::add_button(GetList, "Transfer leeren", zeile, (rt::mvar_num("button2") + 5) * 3 + 8, breite,
+                      [] { TRANSFERLEER(); });
 }
 
 }  // namespace
@@ -109,7 +112,7 @@ bool PDATERF12() {
     }
 
     db::DBSELECTAREA(86);
-    rt::assign("netstatus", frame::NETOPEN("geraete", "S", 1, static_cast<int>(num("netdf")),
+    rt::assign("netstatus", frame::NETOPEN("geraete", "S", 1, static_cast<int>(rt::mvar_num("netdf")),
                                            rt::mvar("expfad").text(), {"geraete"}));
     db::DBSELECTAREA(29);
 
@@ -121,7 +124,7 @@ bool PDATERF12() {
     rt::assign("w_rahmtext1", "Erfassung und Korrektur von Objektstammdaten\u00a0\u00a0       "_cp);
     rt::assign("w_rahmtext2", "");
     rt::assign("wnr", "EX0022  ");
-    forms::FHELP(rt::mvar("wnr"));
+    frame::FHELP(rt::mvar("wnr"));
     rt::assign("titelzeile", "Erfassung und Korrektur von Objektstammdaten - Geräte       \u00a0"_cp);
     rt::assign("obstatus", rt::SPACE(20));
 
@@ -130,23 +133,23 @@ bool PDATERF12() {
     header_row();
 
     GERAETESUCH("1");
-    device_column(1, num("L0"));
+    device_column(1, rt::mvar_num("L0"));
     GERAETESUCH("2");
-    device_column(2, num("L1"));
+    device_column(2, rt::mvar_num("L1"));
     GERAETESUCH("3");
     rt::assign("unten", -1.5);
-    device_column(3, num("L3"));
+    device_column(3, rt::mvar_num("L3"));
     GERAETESUCH("4");
-    device_column(4, num("L4"));
+    device_column(4, rt::mvar_num("L4"));
 
-    rt::assign("unten", num("unten") + 11);
+    rt::assign("unten", rt::mvar_num("unten") + 11);
     if (frame::FIELDEX("Fest")) {
         GERAETESUCH("5");
-        if (!rt::mvar("leer").truthy()) device_column(5, num("L5"));
+        if (!rt::mvar("leer").truthy()) device_column(5, rt::mvar_num("L5"));
     }
     if (frame::FIELDEX("Fest2")) {
         GERAETESUCH("6");
-        if (!rt::mvar("leer").truthy()) device_column(6, num("L6"));
+        if (!rt::mvar("leer").truthy()) device_column(6, rt::mvar_num("L6"));
     }
     buttons();
 

@@ -7,20 +7,11 @@
 // typed stays in the record and is committed.
 //
 // The working variables feld0df .. feld6df, leer, unten, L0 .. L6 and obstatus are
-// privates of PDATERF12; GERAETESUCH writes its results into them.
+// privates of PDATERF12; GERAETESUCH (geraetesuch.h) writes its results into them.
 #pragma once
-
-#include <string>
 
 namespace capture {
 
 bool PDATERF12();
-// Looks up device column `nummer` ("1" to "6") in the device table: title and labels into
-// feld0df .. feld6df and leer := false, or ten blanks each and leer := true when the column
-// is missing, blank or titled LEER... . Always returns with work area 29 selected.
-bool GERAETESUCH(const std::string& nummer);
-// Edits the detail note INFO of the capture record (the current record of work area 29)
-// in the memo editor and writes the result back with hard carriage returns.
-bool OBINFO();
 
 }  // namespace capture

@@ -1,16 +1,17 @@
 #include "capture/vornalix.h"
 
 #include "capture/emptying.h"
-#include "forms/form_entries.h"
 #include "capture/pdaterf12.h"
-#include "capture/table_ready.h"
+#include "capture/controlling_order.h"
 #include "capture/transfer_export.h"
 #include "dbf/xbase.h"
+#include "forms/form_entries.h"
 #include "forms/form_header.h"
 #include "forms/form_loops.h"
-#include "forms/help.h"
 #include "forms/message_box.h"
+#include "frame/help.h"
 #include "frame/netopen.h"
+#include "kit/form_runner.h"
 #include "os/files.h"
 #include "runtime/compare.h"
 #include "runtime/text.h"
@@ -20,14 +21,13 @@ namespace capture {
 
 namespace {
 
-double num(std::string_view name) { return rt::mvar(name).num(); }
 rt::Array get_list() { return rt::mvar("GetList").array(); }
 
 void object_form() {
     rt::Array GetList = get_list();
-    const double hz = num("hz");
-    const double c1 = num("c1"), c2 = num("c2");
-    const double knopfzeile = num("wrow") - 1 - num("vv");
+    const double hz = rt::mvar_num("hz");
+    const double c1 = rt::mvar_num("c1"), c2 = rt::mvar_num("c2");
+    const double knopfzeile = rt::mvar_num("wrow") - 1 - rt::mvar_num("vv");
 
     forms::add_frame(GetList, rt::Value());
     forms::KOPFLINIE(rt::mvar("w_rahmtext1"), rt::mvar("w_rahmtext2"), rt::mvar("wnr"));
@@ -53,9 +53,10 @@ void object_form() {
     forms::add_text(GetList, "Pfad    ", 16, 5);
     forms::add_input(GetList, "transpfad", 16 + hz, c1);
 
-    forms::add_end_button(GetList, "OK", knopfzeile, 0, rt::mvar("button2"), 6);
-    forms::add_end_button(GetList, "Abbruch", knopfzeile, (num("button2") + 5) * 1, rt::mvar("button2"), 5);
-    forms::add_button(GetList, "Objekte Leeren", knopfzeile, (num("button1") + 5) * 2 + 8, rt::mvar("button2"),
+    forms::add_end_button(GetList, "OK", knopfzeile, 0, rt::mvar("button2"), kit::action::Accept);
+    forms::add_end_button(GetList, "Abbruch", knopfzeile, (rt::mvar_num("button2") + 5) * 1, rt::mvar("button2"),
+                          kit::action::Cancel);
+    forms::add_button(GetList, "Objekte Leeren", knopfzeile, (rt::mvar_num("button1") + 5) * 2 + 8, rt::mvar("button2"),
                       [] { KDOBLEER(); });
 }
 
@@ -63,13 +64,13 @@ void next_object_question() {
     rt::Array GetList = get_list();
     forms::add_text(GetList, rt::mvar("wnr"), 1, 60);
     forms::add_text(GetList, "Noch ein Objekt J/N ", 3, 5);
-    forms::add_input(GetList, "antwort2", 3 + num("hz"), 27, "!", forms::valid_jn("antwort2"));
+    forms::add_input(GetList, "antwort2", 3 + rt::mvar_num("hz"), 27, "!", forms::valid_jn("antwort2"));
 }
 
 // The capture table must be open with its index: without the order every seek of the
 // import fails and each object would be appended again. The loop does not start then.
 bool capture_table_usable() {
-    if (table_ready(29)) return true;
+    if (has_controlling_order(29)) return true;
     db::DBSELECTAREA(29);
     // Open but without its index: the set-up tool builds the missing index.
     const bool index_missing = db::USED();
@@ -92,7 +93,7 @@ void VORNALIX() {
     rt::assign("antwort2", "J");
 
     db::DBSELECTAREA(29);
-    rt::assign("netstatus", frame::NETOPEN("exkdobjekt", "E", 1, static_cast<int>(num("netdf")),
+    rt::assign("netstatus", frame::NETOPEN("exkdobjekt", "E", 1, static_cast<int>(rt::mvar_num("netdf")),
                                            rt::mvar("expfad").text(), {"exkdobjekt"}));
     if (!capture_table_usable()) return;
 
@@ -103,7 +104,7 @@ void VORNALIX() {
     while (rt::eq(rt::mvar("antwort2"), "J")) {
         rt::assign("GetList", rt::array());
         rt::assign("wnr", "EX021");
-        forms::FHELP(rt::mvar("wnr"));
+        frame::FHELP(rt::mvar("wnr"));
         rt::assign("objektname", rt::SPACE(30));
         rt::assign("kundenname", rt::SPACE(30));
         rt::assign("status", rt::SPACE(15));

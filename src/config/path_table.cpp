@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "dbf/xbase.h"
+#include "frame/folders_and_drives.h"
 #include "frame/record_locks.h"
-#include "frame/work_area_utilities.h"
 #include "os/drives.h"
 #include "os/files.h"
 #include "runtime/compare.h"

@@ -7,11 +7,12 @@
 #include "dbf/xbase.h"
 #include "forms/form_entries.h"
 #include "forms/form_loops.h"
-#include "forms/help.h"
 #include "forms/message_box.h"
+#include "frame/help.h"
 #include "frame/netopen.h"
 #include "frame/record_locks.h"
-#include "frame/work_area_utilities.h"
+#include "frame/table_areas.h"
+#include "kit/form_runner.h"
 #include "runtime/compare.h"
 #include "runtime/text.h"
 #include "runtime/variables.h"
@@ -19,8 +20,6 @@
 namespace config {
 
 namespace {
-
-double num(std::string_view name) { return rt::get(name).num(); }
 
 bool open_constants(int area, const char* name, const char* mode) {
     db::DBSELECTAREA(area);
@@ -135,7 +134,7 @@ void KDVORGAB() {
     }
 
     rt::assign("wnr", "S0310   ");
-    forms::FHELP(rt::get("wnr"));
+    frame::FHELP(rt::get("wnr"));
     rt::assign("titelzeile", "Erassung der Vorgabewerte für das Serviceprogramm       "_cp);
     const double c1 = 30, c2 = 60, c3 = 85, c4 = 114, c5 = 140;
     rt::assign("c1", c1);
@@ -147,7 +146,7 @@ void KDVORGAB() {
 
     // kdfiko2 (area 35) stays selected while the form is built and runs: its fields are the
     // ones the plain input names bind and the validations read.
-    const double hz = num("hz");
+    const double hz = rt::get_num("hz");
     DefaultsForm form(GetList);
     form.frame_entry();
     form.text("Ust-Satz in Prozent    ", 7, 5);
@@ -204,10 +203,10 @@ void KDVORGAB() {
     form.input("m->sk", 34.5 + hz, c3, "!", [] { return rt::IN(rt::mvar("sk").text(), "JN"); });
     form.text("autom. neuer Auftrag J/N      ", 34.5, c4);
     form.input("aufneu", 34.5 + hz, c5, "!", [] { return rt::IN(rt::get("aufneu").text(), "JN "); });
-    const double button_row = num("wrow") - 1 - num("vv");
-    form.button("OK", button_row, 0, 6);
-    form.button("Abbruch", button_row, (num("button1") + 3) * 1, 5);
-    form.text("", num("wrow") + num("fa1") - 1, 0);
+    const double button_row = rt::get_num("wrow") - 1 - rt::get_num("vv");
+    form.button("OK", button_row, 0, kit::action::Accept);
+    form.button("Abbruch", button_row, (rt::get_num("button1") + 3) * 1, kit::action::Cancel);
+    form.text("", rt::get_num("wrow") + rt::get_num("fa1") - 1, 0);
 
     Loaded loaded;
     loaded.take();

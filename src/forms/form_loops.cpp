@@ -40,24 +40,21 @@ struct Loop {
 bool run(const Loop& l, const rt::Array& GetList, const rt::Value& cTitle) {
     rt::Frame f(l.name);
     rt::Array GETOptions = form_options();
-    std::vector<rt::Value> args(30);
-    args[0] = GetList;
-    args[1] = cTitle;
-    args[2] = l.options ? rt::Value(GETOptions) : rt::Value();
-    args[4] = l.handler ? handler_block(l.handler) : rt::Value();
-    args[5] = l.browse ? rt::Value("oBrowse") : rt::Value();
-    args[7] = l.fit;
-    args[9] = false;
-    args[11] = false;
-    args[12] = l.extra;
-    args[13] = true;
-    args[14] = false;
-    args[20] = false;
-    args[21] = true;
-    args[22] = false;
-    args[24] = false;
-    args[26] = false;
-    args[29] = false;
+    namespace arg = kit::readgui_arg;
+    std::vector<rt::Value> args(arg::Count);
+    auto at = [&args](int n) -> rt::Value& { return args[n - 1]; };
+    at(arg::List) = GetList;
+    at(arg::Title) = cTitle;
+    at(arg::Options) = l.options ? rt::Value(GETOptions) : rt::Value();
+    at(arg::Handler) = l.handler ? handler_block(l.handler) : rt::Value();
+    at(arg::Browse) = l.browse ? rt::Value("oBrowse") : rt::Value();
+    at(arg::Fit) = l.fit;
+    at(arg::Extra) = l.extra;
+    // The kit's further arguments, the same in every loop.
+    for (int n : {arg::Flag10, arg::Flag12, arg::Flag15, arg::Flag21, arg::Flag23, arg::Flag25, arg::Flag27,
+                  arg::Flag30})
+        at(n) = false;
+    for (int n : {arg::Flag14, arg::Flag22}) at(n) = true;
     bool result = false;
     try {
         result = kit::DC_READGUI(std::span<const rt::Value>(args));
@@ -72,28 +69,30 @@ bool run(const Loop& l, const rt::Array& GetList, const rt::Value& cTitle) {
 }  // namespace
 
 rt::Array form_options() {
-    rt::Array o = rt::array_of(94);
-    auto& v = *o;
-    v[3 - 1] = setting("winy");
-    v[4 - 1] = setting("winx");
-    v[7 - 1] = setting("textfont");
-    v[8 - 1] = setting("feldfont");
-    v[23 - 1] = true;
-    v[27 - 1] = setting("color2");
-    v[32 - 1] = true;
-    v[33 - 1] = true;
-    v[35 - 1] = rt::array({rt::Value(), rt::Value()});
-    v[38 - 1] = true;
-    v[41 - 1] = 3;
-    v[43 - 1] = rt::array({rt::Value(), rt::Value()});
-    v[47 - 1] = true;
-    v[51 - 1] = rt::array({3});
-    v[52 - 1] = true;
-    v[59 - 1] = rt::array({rt::array({setting("color3"), setting("color5")}),
-                           rt::array({setting("color1"), setting("color6")})});
-    v[60 - 1] = false;
-    v[63 - 1] = rt::array({rt::Value(), rt::Value()});
-    v[77 - 1] = rt::array({rt::Value(), rt::Value()});
+    namespace option = kit::option;
+    rt::Array o = rt::array_of(option::Count);
+    auto at = [&o](int n) -> rt::Value& { return kit::option_at(o, n); };
+    auto nil_pair = [] { return rt::array({rt::Value(), rt::Value()}); };
+    at(option::Height) = setting("winy");
+    at(option::Width) = setting("winx");
+    at(option::TextFont) = setting("textfont");
+    at(option::FieldFont) = setting("feldfont");
+    at(option::Flag23) = true;
+    at(option::Background) = setting("color2");
+    at(option::Flag32) = true;
+    at(option::Flag33) = true;
+    at(option::Pair35) = nil_pair();
+    at(option::Flag38) = true;
+    at(option::Number41) = 3;
+    at(option::Pair43) = nil_pair();
+    at(option::Flag47) = true;
+    at(option::List51) = rt::array({3});
+    at(option::Flag52) = true;
+    at(option::InputColors) = rt::array({rt::array({setting("color3"), setting("color5")}),
+                                         rt::array({setting("color1"), setting("color6")})});
+    at(option::Flag60) = false;
+    at(option::Pair63) = nil_pair();
+    at(option::Pair77) = nil_pair();
     return o;
 }
 

@@ -1,6 +1,6 @@
 // The form loops: each runs a form (the list of dialog entries GetList) modally through the
 // kit's form runner DC_READGUI, empties the list in place when the form has closed and
-// returns true when it was accepted (exit code 6), false when cancelled (5). They differ
+// returns true when it was accepted (kit::action::Accept), false when cancelled. They differ
 // in the key handler they install, the fit flag, the browse object, an extra block,
 // whether they pass the form options and whether they also store the result in lStatus.
 #pragma once

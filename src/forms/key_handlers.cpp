@@ -1,6 +1,9 @@
 #include "forms/key_handlers.h"
 
 #include "dbf/xbase.h"
+#include "kit/event.h"
+#include "kit/form_runner.h"
+#include "kit/keys.h"
 #include "runtime/compare.h"
 #include "runtime/text.h"
 #include "runtime/variables.h"
@@ -8,14 +11,14 @@
 namespace forms {
 
 namespace {
-constexpr int kKeyboard = 1048580;
-constexpr int kEnter = 13, kEsc = 27, kTab = 9, kShiftTab = 131081;
-constexpr int kPgUp = 65569, kPgDn = 65570, kUp = 65574, kDown = 65576;
-constexpr int kCtrlC = 3, kCtrlX = 24;
+using namespace kit::action;
+using kit::kKeyDown, kit::kKeyEnter, kit::kKeyEsc, kit::kKeyPgDn, kit::kKeyPgUp, kit::kKeyShiftTab, kit::kKeyTab,
+    kit::kKeyUp;
+constexpr int kKeyCtrlC = kit::key_ctrl('C'), kKeyCtrlX = kit::key_ctrl('X');
 
 // The key code of a keyboard event, or -1 for any other event.
 int key_of(const rt::Value& nEvent, const rt::Value& mp1) {
-    if (!nEvent.is_number() || nEvent.num() != kKeyboard || !mp1.is_number()) return -1;
+    if (!nEvent.is_number() || nEvent.num() != kit::kEvKeyboard || !mp1.is_number()) return -1;
     return static_cast<int>(mp1.num());
 }
 
@@ -35,97 +38,97 @@ double num_of(std::string_view name) {
 int MYHANDLERPGDN(const rt::Value& nEvent, const rt::Value& mp1, const rt::Value&, const rt::Value&,
                   const rt::Value&, const rt::Value&, rt::Value&) {
     int k = key_of(nEvent, mp1);
-    if (k == kPgDn) return 6;
-    if (k == kTab) return 8;
-    if (k == kShiftTab) return 7;
-    if (k == kDown) return 8;
-    if (k == kUp) return 7;
-    return 1;
+    if (k == kKeyPgDn) return Accept;
+    if (k == kKeyTab) return Next;
+    if (k == kKeyShiftTab) return Previous;
+    if (k == kKeyDown) return Next;
+    if (k == kKeyUp) return Previous;
+    return Default;
 }
 
 int MYHANDLERTAB(const rt::Value& nEvent, const rt::Value& mp1, const rt::Value&, const rt::Value&,
                  const rt::Value&, const rt::Value&, rt::Value&) {
     int k = key_of(nEvent, mp1);
-    if (k == kPgDn) return 6;
-    if (k == kPgUp) return 6;
-    if (k == kTab) return 8;
-    if (k == kShiftTab) return 7;
-    if (k == kDown) return 8;
-    if (k == kUp) return 7;
-    if (k == kEsc) return 5;
-    if (k == kCtrlC) return 6;
-    return 1;
+    if (k == kKeyPgDn) return Accept;
+    if (k == kKeyPgUp) return Accept;
+    if (k == kKeyTab) return Next;
+    if (k == kKeyShiftTab) return Previous;
+    if (k == kKeyDown) return Next;
+    if (k == kKeyUp) return Previous;
+    if (k == kKeyEsc) return Cancel;
+    if (k == kKeyCtrlC) return Accept;
+    return Default;
 }
 
 int MYHANDLEROK(const rt::Value& nEvent, const rt::Value& mp1, const rt::Value&, const rt::Value&,
                 const rt::Value&, const rt::Value&, rt::Value&) {
     rt::Frame f("MYHANDLEROK");
     int k = key_of(nEvent, mp1);
-    if (k == kEsc) {
+    if (k == kKeyEsc) {
         rt::assign("esca", true);
-        return 5;
+        return Cancel;
     }
-    if (k == kEnter) return 6;
+    if (k == kKeyEnter) return Accept;
     if (is_letter(k, "O")) {
         rt::assign("auswahl1", rt::get("auswahl"));
-        return 6;
+        return Accept;
     }
-    if (k == kPgDn) return 6;
-    return 1;
+    if (k == kKeyPgDn) return Accept;
+    return Default;
 }
 
 int MYHANDLER3(const rt::Value&, const rt::Value&, const rt::Value&, const rt::Value&, const rt::Value&,
                const rt::Value&, rt::Value&) {
-    return 1;
+    return Default;
 }
 
 int MYHANDLER4(const rt::Value& nEvent, const rt::Value& mp1, const rt::Value&, const rt::Value&,
                const rt::Value&, const rt::Value&, rt::Value&) {
     rt::Frame f("MYHANDLER4");
     int k = key_of(nEvent, mp1);
-    if (k == kEsc) {
+    if (k == kKeyEsc) {
         rt::assign("esca", true);
         rt::assign("persnrsuch", rt::get("persnr"));
-        return 5;
+        return Cancel;
     }
     // The customer number is copied on every call, other events included.
     rt::assign("persnrsuch", rt::get("persnr"));
-    if (k == kEnter) return 6;
-    return 1;
+    if (k == kKeyEnter) return Accept;
+    return Default;
 }
 
 int MYHANDLERE(const rt::Value& nEvent, const rt::Value& mp1, const rt::Value&, const rt::Value&,
                const rt::Value&, const rt::Value&, rt::Value&) {
     int k = key_of(nEvent, mp1);
-    if (k == kEnter) return 12;
-    if (k == kTab) return 12;
-    return 1;
+    if (k == kKeyEnter) return Confirm;
+    if (k == kKeyTab) return Confirm;
+    return Default;
 }
 
 int MYHANDLEREPFU(const rt::Value& nEvent, const rt::Value& mp1, const rt::Value&, const rt::Value&,
                   const rt::Value&, const rt::Value&, rt::Value&) {
     rt::Frame f("MYHANDLEREPFU");
     int k = key_of(nEvent, mp1);
-    if (k == kEnter) {
+    if (k == kKeyEnter) {
         rt::assign("artsuchdf", db::fget(rt::Value(1), "ARTSCH"));
-        return 6;
+        return Accept;
     }
-    if (k == kEsc) {
+    if (k == kKeyEsc) {
         rt::assign("artsuchdf", rt::get("artsch"));
         rt::assign("esca", true);
-        return 5;
+        return Cancel;
     }
-    if (k == kCtrlX) {
+    if (k == kKeyCtrlX) {
         rt::assign("auswahl", num_of("auswahl") + 1);
-        return 1;
+        return Default;
     }
     if (is_letter(k, "E")) {
         // The browse object of oVBrowse redraws its rows; the program has no browse
         // form, so the variable is only read here (it must exist, as for the caller).
         (void)rt::get("oVBrowse");
-        return 1;
+        return Default;
     }
-    return 1;
+    return Default;
 }
 
 int MYHANDLERRADIO(const rt::Value& nEvent, const rt::Value& mp1, const rt::Value&, const rt::Value&,
@@ -134,12 +137,12 @@ int MYHANDLERRADIO(const rt::Value& nEvent, const rt::Value& mp1, const rt::Valu
     int k = key_of(nEvent, mp1);
     auto choose = [](rt::Value v) {
         rt::assign("auswahl1", std::move(v));
-        return 6;
+        return Accept;
     };
-    if (k == kEnter) return choose(rt::get("auswahl"));
-    if (k == kEsc) {
+    if (k == kKeyEnter) return choose(rt::get("auswahl"));
+    if (k == kKeyEsc) {
         rt::assign("esca", true);
-        return 5;
+        return Cancel;
     }
     if (is_letter(k, "A")) return choose(3);
     if (is_letter(k, "L")) return choose(5);
@@ -150,25 +153,25 @@ int MYHANDLERRADIO(const rt::Value& nEvent, const rt::Value& mp1, const rt::Valu
     if (is_letter(k, "S")) return choose(7);
     if (is_letter(k, "B")) return choose(8);
     if (is_letter(k, "O")) return choose(rt::get("auswahl"));
-    if (k == kPgDn) return choose(rt::get("auswahl"));
-    if (k == kTab || k == kDown) {
+    if (k == kKeyPgDn) return choose(rt::get("auswahl"));
+    if (k == kKeyTab || k == kKeyDown) {
         rt::assign("auswahl1", num_of("auswahl1") + 1);
-        return 8;
+        return Next;
     }
-    if (k == kShiftTab || k == kUp) {
+    if (k == kKeyShiftTab || k == kKeyUp) {
         rt::assign("auswahl1", num_of("auswahl1") - 1);
-        return 7;
+        return Previous;
     }
     // The further addition of an undeclared variable "a" is left out: nothing defines it.
-    return 1;
+    return Default;
 }
 
 int MYHANDLERVT1(const rt::Value& nEvent, const rt::Value& mp1, const rt::Value&, const rt::Value&,
                  const rt::Value&, const rt::Value&, rt::Value&) {
     int k = key_of(nEvent, mp1);
-    if (k == kEnter) return 6;
-    if (k == kEsc) return 5;
-    return 1;
+    if (k == kKeyEnter) return Accept;
+    if (k == kKeyEsc) return Cancel;
+    return Default;
 }
 
 }  // namespace forms

@@ -1,7 +1,7 @@
 // The key handlers that form loops install: the form runner calls one for every event of a
-// running form. Each tests keyboard events only (event 1048580, key code in mp1) and returns
-// an action code: 1 go on, 5 end cancelled, 6 end accepted, 7 previous entry, 8 next entry
-// (12 from MYHANDLERE for Enter and Tab). Some set global settings on the way.
+// running form. Each tests keyboard events only (kit::kEvKeyboard, key code in mp1) and
+// returns a kit::action: Default go on, Cancel, Accept, Previous or Next entry (Confirm from
+// MYHANDLERE for Enter and Tab). Some set global settings on the way.
 #pragma once
 
 #include "runtime/value.h"

@@ -27,14 +27,14 @@ bool NBOX(const rt::Value& p_wartezeit, const rt::Value& p_wnr, const rt::Value&
     if (lines.empty()) return true;
     rt::Array list = rt::array();
     for (auto& l : lines) rt::AADD(list, l);
-    std::vector<rt::Value> args(21);
-    args[2] = list;
-    args[5] = p_wartezeit;
-    args[6] = false;
-    args[12] = rt::is_var("textfont1") ? rt::mvar("textfont1") : rt::Value();
-    args[15] = false;
-    args[16] = false;
-    args[19] = false;
+    namespace arg = kit::msgbox_arg;
+    std::vector<rt::Value> args(arg::Count);
+    auto at = [&args](int n) -> rt::Value& { return args[n - 1]; };
+    at(arg::Lines) = list;
+    at(arg::Wait) = p_wartezeit;
+    at(arg::Question) = false;
+    at(arg::Font) = rt::is_var("textfont1") ? rt::mvar("textfont1") : rt::Value();
+    for (int n : {arg::Flag16, arg::Flag17, arg::Flag20}) at(n) = false;
     kit::DC_MSGBOX(std::span<const rt::Value>(args));
     return true;
 }

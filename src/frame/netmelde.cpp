@@ -4,6 +4,7 @@
 #include "forms/form_loops.h"
 #include "kit/entry.h"
 #include "kit/key_bindings.h"
+#include "kit/keys.h"
 #include "runtime/compare.h"
 #include "runtime/text.h"
 #include "runtime/variables.h"
@@ -28,7 +29,7 @@ bool NETMELDE(std::string zugriff, const std::string& netart) {
 
     rt::assign("lStatus", forms::READGUI(GetList, rt::get("titelzeile")));
 
-    if (rt::eq(rt::mvar("zugriff"), "N") || kit::LASTKEY() == 27) {
+    if (rt::eq(rt::mvar("zugriff"), "N") || kit::LASTKEY() == kit::inkey_code(kit::kKeyEsc)) {
         rt::assign("esca", true);
         return false;
     }

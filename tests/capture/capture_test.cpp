@@ -65,7 +65,7 @@ protected:
 // the capture form is not run, so nothing can be typed into a record the program does
 // not hold (or, after a refused append, into another object's record).
 TEST_F(LockedRecord, NoCaptureFormWithoutTheObjectsRecord) {
-    test::Holder other([this] {
+    test::OtherProgram other([this] {
         db::DBSELECTAREA(1);
         db::DBUSEAREA(false, "", kCapture, "exkdobjekt", true);
         db::ORDLISTADD(kCapture);

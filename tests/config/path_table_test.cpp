@@ -166,7 +166,7 @@ TEST_F(PathTable, RefusedWriteBackLockLeavesTheRecord) {
     put("KARUN", "\\QOR\\");
     db::DBSELECTAREA(5);
     db::DBCLOSEAREA();
-    test::Holder other([] {
+    test::OtherProgram other([] {
         db::DBSELECTAREA(1);
         db::DBUSEAREA(false, "", kTable, "pfade", true);
         db::DBGOTO(1);

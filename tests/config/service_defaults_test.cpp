@@ -367,7 +367,7 @@ TEST_F(ServiceDefaults, CancelKeepsTablesAndDefaultsAsLoaded) {
 // The record of fikonst1 is held by another program: the VAT rate stays, the other
 // writes stand.
 TEST_F(ServiceDefaults, RefusedLockKeepsTheOldVatRate) {
-    test::Holder other([] {
+    test::OtherProgram other([] {
         db::DBSELECTAREA(1);
         db::DBUSEAREA(false, "", kStamm + "fikonst1", "fikonst1", true);
         if (db::NETERR() || !db::RLOCK()) throw 1;
@@ -392,7 +392,7 @@ TEST_F(ServiceDefaults, RefusedLockKeepsTheOldVatRate) {
 // kdfiko1 held open by another program: the user gives up at the lock prompt, no form is
 // shown, and the tables opened before stay open.
 TEST_F(ServiceDefaults, RefusedOpenReturnsWithoutForm) {
-    test::Holder other([] {
+    test::OtherProgram other([] {
         db::DBSELECTAREA(1);
         db::DBUSEAREA(false, "", kStamm + "kdfiko1", "kdfiko1", false);
         if (db::NETERR()) throw 1;

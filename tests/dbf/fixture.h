@@ -2,28 +2,27 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "dbf/staged_set.h"
+#include "dbf/xbase.h"
 #include "os/drives.h"
 #include "runtime/settings.h"
 #include "runtime/variables.h"
-#include "dbf/staged_set.h"
-#include "dbf/xbase.h"
+#include "support/other_program.h"
+#include "support/temp_dir.h"
+
+using test::run_in_child;
 
 class TableTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/qor-dbf-XXXXXX";
-        root = mkdtemp(tmpl);
         std::filesystem::create_directories(root / "c");
         os::init_drives(root);
         rt::reset_settings();
@@ -34,7 +33,6 @@ protected:
         db::drop_staged();  // an export's copy that a test left unused
         rt::set_field_access(nullptr);
         rt::reset_settings();
-        std::filesystem::remove_all(root);
     }
     std::filesystem::path file(const std::string& name) const { return root / "c" / name; }
     std::string bytes(const std::string& name) const {
@@ -45,7 +43,8 @@ protected:
         std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
         out << data;
     }
-    std::filesystem::path root;
+    test::TempDir temp{"qor-dbf"};
+    std::filesystem::path root = temp.path();
 };
 
 // A table layout with a field of every type, for the table tests.
@@ -60,21 +59,4 @@ inline uint32_t le32(const std::string& s, std::size_t at) {
 }
 inline uint16_t le16(const std::string& s, std::size_t at) {
     return uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8);
-}
-
-// Runs f in a child process (another program, or one that may die half-way) and gives its
-// exit code: f's result, or what ended the process.
-inline int run_in_child(const std::function<int()>& f) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        int code = 99;
-        try {
-            code = f();
-        } catch (...) {
-        }
-        _exit(code);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }

@@ -17,53 +17,7 @@
 using namespace db;
 
 namespace {
-// Runs hold() in a child process, which then keeps its tables open until release().
-// probe() runs a check in a child process and returns its answer.
-class OtherProgram {
-public:
-    explicit OtherProgram(const std::function<void()>& hold) {
-        int up[2], down[2];
-        if (pipe(up) != 0 || pipe(down) != 0) std::abort();
-        pid_ = fork();
-        if (pid_ == 0) {
-            ::close(up[0]);
-            ::close(down[1]);
-            char c = 'e';
-            try {
-                hold();
-                c = 'r';
-            } catch (...) {
-            }
-            if (::write(up[1], &c, 1) != 1) _exit(2);
-            ssize_t r = ::read(down[0], &c, 1);
-            (void)r;
-            _exit(0);
-        }
-        ::close(up[1]);
-        ::close(down[0]);
-        to_child_ = down[1];
-        char c = 0;
-        if (::read(up[0], &c, 1) != 1 || c != 'r') ADD_FAILURE() << "helper process failed";
-        ::close(up[0]);
-    }
-    ~OtherProgram() { release(); }
-    void release() {
-        if (pid_ <= 0) return;
-        char c = 'x';
-        if (::write(to_child_, &c, 1) != 1) ADD_FAILURE();
-        ::close(to_child_);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-    }
-    static bool probe(const std::function<bool()>& check) {
-        return run_in_child([&] { return check() ? 0 : 1; }) == 0;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int to_child_ = -1;
-};
+using test::OtherProgram;
 
 // A classic fcntl write lock (owned by the process), as other engines take them.
 bool classic_lock(int fd, long long start, long long len, bool wait) {

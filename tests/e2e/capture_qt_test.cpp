@@ -116,8 +116,8 @@ TEST_F(CaptureQt, FillsTheDeviceCaptureFormAndSavesItsPicture) {
     rt::release_all();
     rt::reset_settings();
     int code = os::run_program([] {
-        frame::APPSYS();
-        frame::MAIN();
+        program::APPSYS();
+        program::MAIN();
     });
     driver.stop();
     db::DBCLOSEALL();

@@ -4,8 +4,9 @@
 #include <cstdio>
 
 #include "capture/eximport.h"
-#include "frame/installation.h"
 #include "run_fixture.h"
+#include "support/other_program.h"
+#include "support/process.h"
 
 namespace e2e {
 namespace {
@@ -34,19 +35,12 @@ protected:
     }
 
     std::string dbfread(const std::string& file) {
-        std::string cmd = "/usr/bin/python3 -c \"import dbfread,sys\n"
-                          "t=dbfread.DBF(sys.argv[1], encoding='cp850', char_decode_errors='strict')\n"
-                          "print(len(t.fields))\n"
-                          "for r in t: print(r['OBNR']+'|'+r['PERSNR']+'|'+r['KESSEL']+'|'+r['KEBJ']+'|'+"
-                          "r['PUMPE']+'|'+repr(r['INFO']))\" '" +
-                          file + "'";
-        std::string out;
-        if (FILE* p = popen(cmd.c_str(), "r")) {
-            char buf[512];
-            while (std::fgets(buf, sizeof buf, p)) out += buf;
-            pclose(p);
-        }
-        return out;
+        const std::string script = "import dbfread,sys\n"
+                                   "t=dbfread.DBF(sys.argv[1], encoding='cp850', char_decode_errors='strict')\n"
+                                   "print(len(t.fields))\n"
+                                   "for r in t: print(r['OBNR']+'|'+r['PERSNR']+'|'+r['KESSEL']+'|'+r['KEBJ']+'|'+"
+                                   "r['PUMPE']+'|'+repr(r['INFO']))";
+        return test::run_process({"/usr/bin/python3", "-c", script, file}).out;
     }
 };
 
@@ -130,7 +124,8 @@ TEST_F(CaptureRun, TwoObjectsAreCapturedAndExportedWithMemoFileAndIndex) {
     EXPECT_TRUE(read(kTransfer, kTransfer, "12345").found);  // a shorter key finds the first
 
     // And with an independent reader.
-    if (std::system("/usr/bin/python3 -c 'import dbfread' 2>/dev/null") != 0) GTEST_SKIP() << "python3-dbfread fehlt";
+    if (test::run_process({"/usr/bin/python3", "-c", "import dbfread"}).exit_code != 0)
+        GTEST_SKIP() << "python3-dbfread fehlt";
     std::string out = dbfread((root / "e" / "transfer" / "xkdobjekt.dbf").string());
     EXPECT_EQ(out, "73\n"
                    "12345001|12345|Therma 200|1998||'Brenner geprüft, Öltank außen'\n"
@@ -259,8 +254,8 @@ TEST_F(CaptureRun, CaptureTableWithoutItsIndexIsNotWorkedOn) {
     EXPECT_EQ(view().boxes()[1].lines.at(3), "Den fehlenden Index legt anlagen-setup an    ");
 
     // The remedy the message names: the set-up tool builds the index, the next run captures.
-    std::string cmd = "QOR_DATA='" + root.string() + "' '" QOR_SETUP_TOOL "' > /dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const test::ProcessResult setup = test::run_process({QOR_SETUP_TOOL}, {"QOR_DATA=" + root.string()});
+    ASSERT_EQ(setup.exit_code, 0) << setup.out;
     next_view();
     start_screen();
     object_form("12345", "001", "n", "n");
@@ -273,7 +268,7 @@ TEST_F(CaptureRun, CaptureTableWithoutItsIndexIsNotWorkedOn) {
 // A capture table that another program holds is not worked on either; its index is there,
 // so the message names no index to build.
 TEST_F(CaptureRun, CaptureTableHeldByAnotherProgramIsNotWorkedOn) {
-    test::Holder other([] {
+    test::OtherProgram other([] {
         db::DBSELECTAREA(1);
         db::DBUSEAREA(false, "", kCapture, "exkdobjekt", false);
         if (db::NETERR()) throw 1;

@@ -1,5 +1,5 @@
 // A whole run of the program in the scripted view, on an installation that the set-up
-// tool made in a temporary data root (drive C, tables in \qor\), with a drive E holding
+// made in a temporary data root (drive C, tables in \qor\), with a drive E holding
 // the folder \transfer\ as the transfer medium. Each run() starts from a fresh variable
 // store and settings, as a new start of the program does; the script goes to view(), and
 // so do the error boxes, as in the program.
@@ -7,18 +7,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "dbf/xbase.h"
-#include "frame/appsys_main.h"
 #include "kit/app_window.h"
 #include "kit/error_box.h"
 #include "kit/event_queue.h"
@@ -28,9 +25,12 @@
 #include "kit/scripted/scripted_view.h"
 #include "os/drives.h"
 #include "os/error_handler.h"
+#include "program/appsys_main.h"
 #include "runtime/settings.h"
 #include "runtime/text.h"
 #include "runtime/variables.h"
+#include "support/temp_dir.h"
+#include "tables/installation.h"
 
 namespace e2e {
 
@@ -63,27 +63,23 @@ inline const std::string kTransfer = "E:\\transfer\\xkdobjekt";
 
 class Run : public ::testing::Test {
 protected:
-    fs::path root;
+    test::TempDir temp{"qor-e2e"};
+    fs::path root = temp.path();
     std::unique_ptr<View> v = std::make_unique<View>();
 
     View& view() { return *v; }
 
     void SetUp() override {
-        std::random_device rd;
-        root = fs::temp_directory_path() / ("qor-e2e-" + std::to_string(rd()));
-        fs::create_directories(root);
-        std::string cmd = "QOR_DATA='" + root.string() + "' '" QOR_SETUP_TOOL "' > /dev/null";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
         fs::create_directories(root / "e" / "transfer");
         os::init_drives(root);
         db::install();
+        tables::set_up_installation('C', [](const std::string&) {});
     }
     void TearDown() override {
         db::DBCLOSEALL();
         kit::set_view(nullptr);
         os::set_error_presenter(nullptr);
         rt::release_all();
-        fs::remove_all(root);
     }
 
     // One run of the program; returns its exit code. The script must be used up.
@@ -97,8 +93,8 @@ protected:
         kit::install_error_presenter();
         kit::set_view(v.get());
         int code = os::run_program([] {
-            frame::APPSYS();
-            frame::MAIN();
+            program::APPSYS();
+            program::MAIN();
         });
         db::DBCLOSEALL();  // what the platform's exit procedure does at the end of a run
         EXPECT_EQ(view().steps_left(), 0u) << "Skript nicht aufgebraucht";

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "forms/form_loops.h"
+#include "frame/installation.h"
 #include "kit/data_link.h"
 #include "kit/entry.h"
 #include "kit/keys.h"
 #include "runtime/text.h"
-#include "frame/installation.h"
 
 namespace {
 
@@ -29,15 +29,13 @@ protected:
     }
     // A form with one input bound to antwort and no buttons.
     void build() {
-        rt::AADD(GetList, kit::DC_GETTEMPLATE(12, 1));
-        kit::DC_GETLISTSET(GetList, 3, "Frage");
-        kit::DC_GETLISTSET(GetList, 5, 1);
-        kit::DC_GETLISTSET(GetList, 6, 5);
+        kit::add_text_entry(GetList, "Frage", 1, 5);
         rt::AADD(GetList, kit::DC_GETTEMPLATE(2, 0));
-        kit::DC_GETLISTSET(GetList, 4, kit::DC_GETANCHORCB("antwort", {}, rt::mvar("antwort"), "!", {}, {}, {}, "antwort"));
-        kit::DC_GETLISTSET(GetList, 5, 1);
-        kit::DC_GETLISTSET(GetList, 6, 20);
-        kit::DC_GETLISTSET(GetList, 12, "!");
+        kit::DC_GETLISTSET(GetList, kit::setting::DataLink,
+                           kit::DC_GETANCHORCB("antwort", {}, rt::mvar("antwort"), "!", {}, {}, {}, "antwort"));
+        kit::DC_GETLISTSET(GetList, kit::setting::Row, 1);
+        kit::DC_GETLISTSET(GetList, kit::setting::Col, 20);
+        kit::DC_GETLISTSET(GetList, kit::setting::Picture, "!");
     }
 };
 

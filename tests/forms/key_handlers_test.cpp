@@ -2,15 +2,19 @@
 #include <gtest/gtest.h>
 
 #include "forms/key_handlers.h"
+#include "kit/event.h"
+#include "kit/form_runner.h"
+#include "kit/keys.h"
 #include "runtime/variables.h"
 
 namespace {
 
-constexpr int kKey = 1048580;
-constexpr int Enter = 13, Esc = 27, Tab = 9, ShTab = 131081, PgUp = 65569, PgDn = 65570, Up = 65574,
-              Down = 65576, CtrlC = 3, CtrlX = 24;
+using namespace kit::action;
+constexpr int Enter = kit::kKeyEnter, Esc = kit::kKeyEsc, Tab = kit::kKeyTab, ShTab = kit::kKeyShiftTab,
+              PgUp = kit::kKeyPgUp, PgDn = kit::kKeyPgDn, Up = kit::kKeyUp, Down = kit::kKeyDown,
+              CtrlC = kit::key_ctrl('C'), CtrlX = kit::key_ctrl('X');
 
-int call(forms::KeyHandler h, int key, int event = kKey) {
+int call(forms::KeyHandler h, int key, int event = kit::kEvKeyboard) {
     rt::Value b;
     return h(event, key, {}, {}, {}, rt::array(), b);
 }
@@ -35,16 +39,21 @@ TEST_F(KeyHandlers, CodesPerKey) {
     };
     const Case cases[] = {
         {"PGDN", forms::MYHANDLERPGDN,
-         {{PgDn, 6}, {Tab, 8}, {ShTab, 7}, {Down, 8}, {Up, 7}, {Enter, 1}, {Esc, 1}, {PgUp, 1}}},
+         {{PgDn, Accept}, {Tab, Next}, {ShTab, Previous}, {Down, Next}, {Up, Previous}, {Enter, Default},
+          {Esc, Default}, {PgUp, Default}}},
         {"TAB", forms::MYHANDLERTAB,
-         {{PgDn, 6}, {PgUp, 6}, {Tab, 8}, {ShTab, 7}, {Down, 8}, {Up, 7}, {Esc, 5}, {CtrlC, 6}, {Enter, 1}}},
-        {"OK", forms::MYHANDLEROK, {{Esc, 5}, {Enter, 6}, {'O', 6}, {'o', 6}, {PgDn, 6}, {Tab, 1}, {'P', 1}}},
-        {"3", forms::MYHANDLER3, {{Esc, 1}, {Enter, 1}, {PgDn, 1}}},
-        {"E", forms::MYHANDLERE, {{Enter, 12}, {Tab, 12}, {Esc, 1}, {PgDn, 1}}},
-        {"VT1", forms::MYHANDLERVT1, {{Enter, 6}, {Esc, 5}, {Tab, 1}}},
+         {{PgDn, Accept}, {PgUp, Accept}, {Tab, Next}, {ShTab, Previous}, {Down, Next}, {Up, Previous},
+          {Esc, Cancel}, {CtrlC, Accept}, {Enter, Default}}},
+        {"OK", forms::MYHANDLEROK,
+         {{Esc, Cancel}, {Enter, Accept}, {'O', Accept}, {'o', Accept}, {PgDn, Accept}, {Tab, Default},
+          {'P', Default}}},
+        {"3", forms::MYHANDLER3, {{Esc, Default}, {Enter, Default}, {PgDn, Default}}},
+        {"E", forms::MYHANDLERE, {{Enter, Confirm}, {Tab, Confirm}, {Esc, Default}, {PgDn, Default}}},
+        {"VT1", forms::MYHANDLERVT1, {{Enter, Accept}, {Esc, Cancel}, {Tab, Default}}},
         {"RADIO", forms::MYHANDLERRADIO,
-         {{Enter, 6}, {Esc, 5}, {'a', 6}, {'L', 6}, {'1', 6}, {'2', 6}, {'v', 6}, {'M', 6}, {'s', 6},
-          {'B', 6}, {'o', 6}, {PgDn, 6}, {Tab, 8}, {ShTab, 7}, {Down, 8}, {Up, 7}, {'x', 1}}},
+         {{Enter, Accept}, {Esc, Cancel}, {'a', Accept}, {'L', Accept}, {'1', Accept}, {'2', Accept},
+          {'v', Accept}, {'M', Accept}, {'s', Accept}, {'B', Accept}, {'o', Accept}, {PgDn, Accept}, {Tab, Next},
+          {ShTab, Previous}, {Down, Next}, {Up, Previous}, {'x', Default}}},
     };
     for (const auto& c : cases)
         for (auto [key, code] : c.keys) EXPECT_EQ(call(c.h, key), code) << c.name << " key " << key;
@@ -53,9 +62,9 @@ TEST_F(KeyHandlers, CodesPerKey) {
 TEST_F(KeyHandlers, OtherEventsGoOn) {
     for (forms::KeyHandler h : {forms::MYHANDLERPGDN, forms::MYHANDLERTAB, forms::MYHANDLEROK,
                                 forms::MYHANDLERE, forms::MYHANDLERVT1, forms::MYHANDLERRADIO})
-        EXPECT_EQ(call(h, Esc, 1048592), 1);
+        EXPECT_EQ(call(h, Esc, kit::kEvActivate), Default);
     // A navigation key code is no letter: Down (65536 + 40) is not "(" and PgUp not "!".
-    EXPECT_EQ(call(forms::MYHANDLERRADIO, 65536 + 'A'), 1);
+    EXPECT_EQ(call(forms::MYHANDLERRADIO, kit::kKeyVirtual + 'A'), Default);
 }
 
 TEST_F(KeyHandlers, EscSetsTheCancelFlagOnlyWhereTheHandlerSaysSo) {
@@ -65,7 +74,7 @@ TEST_F(KeyHandlers, EscSetsTheCancelFlagOnlyWhereTheHandlerSaysSo) {
     EXPECT_FALSE(rt::mvar("esca").truthy());
     for (forms::KeyHandler h : {forms::MYHANDLEROK, forms::MYHANDLER4, forms::MYHANDLEREPFU, forms::MYHANDLERRADIO}) {
         rt::assign("esca", false);
-        EXPECT_EQ(call(h, Esc), 5);
+        EXPECT_EQ(call(h, Esc), Cancel);
         EXPECT_TRUE(rt::mvar("esca").truthy());
     }
 }
@@ -81,16 +90,16 @@ TEST_F(KeyHandlers, ChoiceNumbers) {
     rt::assign("auswahl1", 1);
     call(forms::MYHANDLERRADIO, Up);
     EXPECT_EQ(rt::mvar("auswahl1").num(), 0);
-    EXPECT_EQ(call(forms::MYHANDLEREPFU, CtrlX), 1);
+    EXPECT_EQ(call(forms::MYHANDLEREPFU, CtrlX), Default);
     EXPECT_EQ(rt::mvar("auswahl").num(), 5);
 }
 
 TEST_F(KeyHandlers, Handler4CopiesTheCustomerNumberOnEveryEvent) {
     rt::assign("persnr", "12345");
-    EXPECT_EQ(call(forms::MYHANDLER4, 0, 1048592), 1);
+    EXPECT_EQ(call(forms::MYHANDLER4, 0, kit::kEvActivate), Default);
     EXPECT_EQ(rt::mvar("persnrsuch").text(), "12345");
     rt::assign("persnr", "54321");
-    EXPECT_EQ(call(forms::MYHANDLER4, Enter), 6);
+    EXPECT_EQ(call(forms::MYHANDLER4, Enter), Accept);
     EXPECT_EQ(rt::mvar("persnrsuch").text(), "54321");
 }
 

@@ -67,11 +67,11 @@ TEST_F(Messages, KopflinieAppendsTheHeader) {
         rt::assign("wcol", c.wcol);
         EXPECT_TRUE(forms::KOPFLINIE("ignoriert"));
         ASSERT_EQ(GetList->size(), 4u);
-        EXPECT_EQ(kit::entry_setting((*GetList)[0], 3).text(), "Kopf eins");
-        EXPECT_EQ(kit::entry_setting((*GetList)[2], 3).text(), std::string(c.rule, '_'));
-        EXPECT_EQ(kit::entry_setting((*GetList)[2], 5).num(), 4);
-        EXPECT_EQ(kit::entry_setting((*GetList)[3], 3).text(), "S9999" + rt::SPACE(10));
-        EXPECT_EQ(kit::entry_setting((*GetList)[3], 6).num(), 150);
+        EXPECT_EQ(kit::entry_setting((*GetList)[0], kit::setting::Caption).text(), "Kopf eins");
+        EXPECT_EQ(kit::entry_setting((*GetList)[2], kit::setting::Caption).text(), std::string(c.rule, '_'));
+        EXPECT_EQ(kit::entry_setting((*GetList)[2], kit::setting::Row).num(), 4);
+        EXPECT_EQ(kit::entry_setting((*GetList)[3], kit::setting::Caption).text(), "S9999" + rt::SPACE(10));
+        EXPECT_EQ(kit::entry_setting((*GetList)[3], kit::setting::Col).num(), 150);
     }
 }
 
@@ -85,7 +85,8 @@ TEST_F(Messages, MemzeigeAndVerzeige) {
     EXPECT_EQ(view.boxes()[0].lines.at(1).substr(0, 15), "Hauptspeicher: ");
     EXPECT_EQ(view.boxes()[0].lines.at(1).find(' ', 15), std::string::npos);
     EXPECT_TRUE(forms::VERZEIGE());
-    EXPECT_EQ(kit::entry_setting(rt::mvar("GetList").array()->at(0), 3).text(), "Version: 8.0.001 vom: 25.01.22");
+    EXPECT_EQ(kit::entry_setting(rt::mvar("GetList").array()->at(0), kit::setting::Caption).text(),
+              "Version: 8.0.001 vom: 25.01.22");
 }
 
 TEST_F(Messages, MeldeboxWithAndWithoutInput) {

@@ -89,7 +89,7 @@ TEST_F(Netopen, TenthAndEleventhIndexComeFromTheCallersVariables) {
 }
 
 TEST_F(Netopen, HeldTableIsTriedTenTimesThenPromptedUntilTheUserGivesUp) {
-    test::Holder other([] {
+    test::OtherProgram other([] {
         db::DBSELECTAREA(1);
         db::DBUSEAREA(false, "", "C:\\qor\\geraete", "geraete", false);
         if (db::NETERR()) throw 1;

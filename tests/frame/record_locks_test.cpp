@@ -23,10 +23,10 @@ protected:
     }
     // Starts the other program while this one has the table closed (a forked process
     // must not share this one's open files), then opens it again on record 1.
-    std::unique_ptr<test::Holder> other_program(void (*hold)()) {
+    std::unique_ptr<test::OtherProgram> other_program(void (*hold)()) {
         db::DBSELECTAREA(7);
         db::DBCLOSEAREA();
-        auto h = std::make_unique<test::Holder>(hold);
+        auto h = std::make_unique<test::OtherProgram>(hold);
         db::DBUSEAREA(false, "", "C:\\kunden", "kunden", true);
         db::DBGOTO(1);
         return h;

@@ -128,8 +128,8 @@ TEST_F(KitTest, EnterInTheLastInputAcceptsOnlyAFormWithoutButtons) {
     {
         rt::Array l = rt::array();
         input(l, "a", 3, 5, "!");
-        exit_button(l, "OK", 0, 6);
-        exit_button(l, "Abbruch", 25, 5);
+        exit_button(l, "OK", 0, kit::action::Accept);
+        exit_button(l, "Abbruch", 25, kit::action::Cancel);
         // Enter moves to "OK", Tab to "Abbruch", Enter presses it.
         v.script().form().key(kKeyEnter).key(kit::kKeyTab).key(kKeyEnter);
         EXPECT_FALSE(readgui(l, "mit Schaltfeldern"));
@@ -145,7 +145,7 @@ TEST_F(KitTest, EscCancelsAndKeepsWhatWasLeftBefore) {
     input(l, "zweite", 4, 5);
     v.script().form().keys("abc").key(kit::kKeyTab).keys("xyz").key(kKeyEsc);
     EXPECT_FALSE(readgui(l, "T"));
-    EXPECT_EQ(kit::LASTKEY(), 27);
+    EXPECT_EQ(kit::LASTKEY(), kit::inkey_code(kKeyEsc));
     EXPECT_EQ(rt::mvar("erste").text(), "abc");
     EXPECT_EQ(rt::mvar("zweite").text(), "   ");
 }
@@ -155,8 +155,8 @@ TEST_F(KitTest, ButtonsEndTheFormWithTheirExitCodes) {
     for (auto [caption, expected] : {std::pair{"OK", true}, std::pair{"Abbruch", false}}) {
         rt::Array l = rt::array();
         input(l, "a", 3, 5, "!");
-        exit_button(l, "OK", 0, 6);
-        exit_button(l, "Abbruch", 25, 5);
+        exit_button(l, "OK", 0, kit::action::Accept);
+        exit_button(l, "Abbruch", 25, kit::action::Cancel);
         v.script().form().keys("n").click(caption);
         EXPECT_EQ(readgui(l, "T"), expected) << caption;
         // The typed text reached the variable when the button was pressed.
@@ -177,7 +177,7 @@ TEST_F(KitTest, AcceptingRunsTheValidationOfTheFocusedInput) {
     int calls = 0;
     rt::Array l = rt::array();
     input(l, "a", 3, 5, "!", valid_jn("a", &calls));
-    exit_button(l, "OK", 0, 6);
+    exit_button(l, "OK", 0, kit::action::Accept);
     v.script().form().keys("x").click("OK").keys("j").click("OK");
     EXPECT_TRUE(readgui(l, "T"));
     EXPECT_EQ(calls, 2);
@@ -190,31 +190,31 @@ TEST_F(KitTest, KeyHandlerCodes) {
     rt::PUBLIC("b", " ");
     rt::PUBLIC("c", " ");
     std::vector<std::pair<int, int>> seen;
-    // The handler of the device capture form, plus Ctrl+E confirming (12) and F2 cancelling.
+    // The handler of the device capture form, plus Ctrl+E confirming and F2 cancelling.
     rt::Value handler = rt::block([&](std::span<rt::Value> p) {
         EXPECT_EQ(p.size(), 8u);
         int ev = static_cast<int>(p[0].num());
         int key = p[1].is_number() ? static_cast<int>(p[1].num()) : 0;
         seen.push_back({ev, key});
-        if (ev != kit::kEvKeyboard) return rt::Value(1);
+        if (ev != kit::kEvKeyboard) return rt::Value(kit::action::Default);
         switch (key) {
-            case kit::kKeyPgDn: return rt::Value(6);
+            case kit::kKeyPgDn: return rt::Value(kit::action::Accept);
             case kit::kKeyTab:
-            case kit::kKeyDown: return rt::Value(8);
+            case kit::kKeyDown: return rt::Value(kit::action::Next);
             case kit::kKeyShiftTab:
-            case kit::kKeyUp: return rt::Value(7);
-            case 5: return rt::Value(12);
-            case 65649: return rt::Value(5);
-            default: return rt::Value(1);
+            case kit::kKeyUp: return rt::Value(kit::action::Previous);
+            case kit::key_ctrl('E'): return rt::Value(kit::action::Confirm);
+            case kit::key_f(2): return rt::Value(kit::action::Cancel);
+            default: return rt::Value(kit::action::Default);
         }
     });
     rt::Array l = rt::array();
     input(l, "a", 9, 15);
     input(l, "b", 10, 15);
     input(l, "c", 11, 15);
-    exit_button(l, "OK", 0, 6);
+    exit_button(l, "OK", 0, kit::action::Accept);
     // Down to b, Down to c, Up to b, type, Ctrl+E confirms b and moves to c, PgDn accepts.
-    v.script().form().key(kit::kKeyDown).key(kit::kKeyDown).key(kit::kKeyUp).keys("x").key(5).keys("y")
+    v.script().form().key(kit::kKeyDown).key(kit::kKeyDown).key(kit::kKeyUp).keys("x").key(kit::key_ctrl('E')).keys("y")
         .key(kit::kKeyPgDn);
     EXPECT_TRUE(readgui(l, "T", handler));
     EXPECT_EQ(rt::mvar("b").text(), "x");
@@ -223,7 +223,7 @@ TEST_F(KitTest, KeyHandlerCodes) {
     EXPECT_EQ(seen[0], (std::pair{kit::kEvKeyboard, kit::kKeyDown}));
     EXPECT_EQ(seen.back(), (std::pair{kit::kEvKeyboard, kit::kKeyPgDn}));
 
-    // Enter is left to the runner (code 1); the handler's 5 cancels.
+    // Enter is left to the runner (Default); the handler's Cancel cancels.
     rt::Array l2 = rt::array();
     input(l2, "a", 9, 15);
     input(l2, "b", 10, 15);
@@ -241,7 +241,7 @@ TEST_F(KitTest, DisplayEntriesShowTheCurrentValue) {
         rt::assign("kundenname", "Maier");
         return rt::Value();
     });
-    exit_button(l, "OK", 25, 6);
+    exit_button(l, "OK", 25, kit::action::Accept);
     v.script().form().click("Suchen").click("OK");
     EXPECT_TRUE(readgui(l, "T"));
     EXPECT_TRUE(v.forms()[0].opened.entries[0].display);
@@ -264,7 +264,7 @@ TEST_F(KitTest, NestedFormFromAButtonAction) {
         if (ok && rt::mvar("lzantwort").text() == "J") rt::assign("geleert", true);
         return rt::Value(true);
     });
-    exit_button(outer, "OK", 0, 6);
+    exit_button(outer, "OK", 0, kit::action::Accept);
     v.script().form().keys("d").click("Transfer leeren").click("OK");
     v.script().form().keys("j").key(kKeyEnter);
     EXPECT_TRUE(readgui(outer, "Erfassung"));
@@ -302,7 +302,7 @@ TEST_F(KitTest, FieldLinkKeepsItsWorkArea) {
         fields.selected = 99;
         return rt::Value(true);
     });
-    exit_button(l, "Abbruch", 25, 5);
+    exit_button(l, "Abbruch", 25, kit::action::Cancel);
     v.script().form().keys("Therma").click("Transfer leeren").key(kit::kKeyTab).click("Abbruch");
     EXPECT_FALSE(readgui(l, "T"));
     rt::set_field_access(nullptr);
@@ -329,10 +329,10 @@ TEST_F(KitTest, ObjectAnchorReceivesTheFrameObject) {
     rt::PUBLIC("oStatic1");
     rt::Array l = rt::array();
     rt::AADD(l, kit::DC_GETTEMPLATE(1, 1));
-    kit::DC_GETLISTSET(l, 9, 200);
-    kit::DC_GETLISTSET(l, 10, 40);
-    kit::DC_GETLISTSET(l, 28, kit::DC_GETANCHORCB("oStatic1", "O"));
-    kit::DC_GETLISTSET(l, 37, rt::array_of(5));
+    kit::DC_GETLISTSET(l, kit::setting::Width, 200);
+    kit::DC_GETLISTSET(l, kit::setting::Height, 40);
+    kit::DC_GETLISTSET(l, kit::setting::Anchor, kit::DC_GETANCHORCB("oStatic1", "O"));
+    kit::DC_GETLISTSET(l, kit::setting::List37, rt::array_of(5));
     v.script().form().key(kKeyEnter);
     EXPECT_TRUE(readgui(l, "T"));
     ASSERT_TRUE(rt::mvar("oStatic1").is_object());
@@ -350,7 +350,7 @@ TEST_F(KitTest, F1BoundTwiceRunsOncePerPressAndNotWhileItRuns) {
         return rt::Value(true);
     });
     kit::DC_SETKEYACTIVE(true);
-    kit::SETKEY(28, help);
+    kit::SETKEY(kit::kInkeyF1, help);
     kit::SETAPPEVENT(kit::kKeyF1, rt::block([help](std::span<rt::Value> a) {
         EXPECT_EQ(a.size(), 3u);
         return rt::EVAL(help, {});
@@ -363,7 +363,7 @@ TEST_F(KitTest, F1BoundTwiceRunsOncePerPressAndNotWhileItRuns) {
     v.script().form().key(kKeyEnter);
     EXPECT_TRUE(readgui(l, "T"));
     EXPECT_EQ(runs, 2);
-    EXPECT_EQ(kit::LASTKEY(), 13);
+    EXPECT_EQ(kit::LASTKEY(), kit::inkey_code(kKeyEnter));
 }
 
 TEST_F(KitTest, InkeyEndsEarlyOnAKeyAndConsumesIt) {
@@ -375,7 +375,7 @@ TEST_F(KitTest, InkeyEndsEarlyOnAKeyAndConsumesIt) {
     EXPECT_EQ(kit::INKEY(10), 0);
     EXPECT_DOUBLE_EQ(v.clock(), 12);
     v.script().inkey().key(kit::kKeyF1);
-    EXPECT_EQ(kit::INKEY(0), 28);
+    EXPECT_EQ(kit::INKEY(0), kit::kInkeyF1);
 }
 
 TEST_F(KitTest, ScriptThatRunsOutFailsClearly) {

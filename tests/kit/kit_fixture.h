@@ -17,6 +17,8 @@
 
 namespace kittest {
 
+namespace setting = kit::setting;
+
 // Variables, settings, key bindings and posted events as at the program's start.
 inline void fresh_state() {
     rt::release_all();
@@ -44,23 +46,23 @@ inline void text(const rt::Array& l, const rt::Value& caption, double row, doubl
 inline void input(const rt::Array& l, const std::string& name, double row, double col,
                   const rt::Value& picture = {}, const rt::Value& valid = {}) {
     rt::AADD(l, kit::DC_GETTEMPLATE(2, 0));
-    kit::DC_GETLISTSET(l, 4, kit::DC_GETANCHORCB(name, {}, {}, picture, {}, {}, {}, name));
-    kit::DC_GETLISTSET(l, 5, row);
-    kit::DC_GETLISTSET(l, 6, col);
-    if (picture.is_text()) kit::DC_GETLISTSET(l, 12, picture);
-    if (valid.is_block()) kit::DC_GETLISTSET(l, 14, valid);
-    kit::DC_GETLISTSET(l, 25, rt::array({name, {}}));
-    kit::DC_GETLISTSET(l, 49, kit::DC_GETIDDEFAULT({}, name, "GET_"));
+    kit::DC_GETLISTSET(l, setting::DataLink, kit::DC_GETANCHORCB(name, {}, {}, picture, {}, {}, {}, name));
+    kit::DC_GETLISTSET(l, setting::Row, row);
+    kit::DC_GETLISTSET(l, setting::Col, col);
+    if (picture.is_text()) kit::DC_GETLISTSET(l, setting::Picture, picture);
+    if (valid.is_block()) kit::DC_GETLISTSET(l, setting::Validation, valid);
+    kit::DC_GETLISTSET(l, setting::Name, rt::array({name, {}}));
+    kit::DC_GETLISTSET(l, setting::Id, kit::DC_GETIDDEFAULT({}, name, "GET_"));
 }
 
 inline void button(const rt::Array& l, const std::string& caption, double row, double col, rt::BlockFn action) {
     rt::AADD(l, kit::DC_GETTEMPLATE(10));
-    kit::DC_GETLISTSET(l, 3, caption);
-    kit::DC_GETLISTSET(l, 5, row);
-    kit::DC_GETLISTSET(l, 6, col);
-    kit::DC_GETLISTSET(l, 9, 20);
-    kit::DC_GETLISTSET(l, 10, 1);
-    kit::DC_GETLISTSET(l, 18, rt::block(std::move(action)));
+    kit::DC_GETLISTSET(l, setting::Caption, caption);
+    kit::DC_GETLISTSET(l, setting::Row, row);
+    kit::DC_GETLISTSET(l, setting::Col, col);
+    kit::DC_GETLISTSET(l, setting::Width, 20);
+    kit::DC_GETLISTSET(l, setting::Height, 1);
+    kit::DC_GETLISTSET(l, setting::Action, rt::block(std::move(action)));
 }
 
 inline void exit_button(const rt::Array& l, const std::string& caption, double col, int code) {
@@ -73,13 +75,14 @@ inline void exit_button(const rt::Array& l, const std::string& caption, double c
 // The form loop READGUI of the system: runs the form with the 30 arguments the form loops
 // pass, then empties the list in place.
 inline bool readgui(const rt::Array& l, const std::string& title, rt::Value handler = {}) {
-    rt::Array options = rt::array_of(94);
-    (*options)[2] = 800;
-    (*options)[3] = 1400;
-    (*options)[6] = "10.Verdeana";
-    (*options)[7] = "10.Arial";
-    (*options)[22] = true;
-    (*options)[58] = rt::array({rt::array({1, 15}), rt::array({-1, 15})});
+    namespace option = kit::option;
+    rt::Array options = rt::array_of(option::Count);
+    kit::option_at(options, option::Height) = 800;
+    kit::option_at(options, option::Width) = 1400;
+    kit::option_at(options, option::TextFont) = "10.Verdeana";
+    kit::option_at(options, option::FieldFont) = "10.Arial";
+    kit::option_at(options, option::Flag23) = true;
+    kit::option_at(options, option::InputColors) = rt::array({rt::array({1, 15}), rt::array({-1, 15})});
     bool r = kit::DC_READGUI({l, title, options, nullptr, handler, nullptr, nullptr, true, nullptr, false,
                               nullptr, false, nullptr, true, false, nullptr, nullptr, nullptr, nullptr, nullptr,
                               false, true, false, nullptr, false, nullptr, false, nullptr, nullptr, false});

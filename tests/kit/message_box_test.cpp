@@ -1,9 +1,9 @@
 // Message boxes: lines, the wait after which they close, a box from a validation.
-#include "kit/message_box.h"
 #include "kit/error_box.h"
 #include "kit/lang_texts.h"
-#include "runtime/error.h"
+#include "kit/message_box.h"
 #include "kit_fixture.h"
+#include "runtime/error.h"
 
 using namespace kittest;
 
@@ -61,7 +61,7 @@ TEST_F(KitTest, BoxFromAValidationRunsItOnce) {
     rt::Array l = rt::array();
     text(l, rt::block([](std::span<rt::Value>) { return rt::mvar("ckdartlaenge"); }), 17.5, 60);
     input(l, "kdartlaenge", 17.35, 30, "99", valid);
-    exit_button(l, "OK", 0, 6);
+    exit_button(l, "OK", 0, kit::action::Accept);
     v.script().form().keys("12").key(kit::kKeyTab).keys("45").key(kit::kKeyTab).key(kit::kKeyEnter);
     EXPECT_TRUE(readgui(l, "T"));
     EXPECT_EQ(calls, 2);

@@ -1,9 +1,9 @@
 // The multi-line edit control's positions over the stored text, and the event queue.
 #include "kit/app_window.h"
 #include "kit/calendar.h"
-#include "runtime/dates.h"
 #include "kit/multiline_edit.h"
 #include "kit_fixture.h"
+#include "runtime/dates.h"
 
 using namespace kittest;
 
@@ -117,10 +117,10 @@ TEST_F(KitTest, CalendarRunsItsFormWithTheHooksButtons) {
     });
     cal->form_list_hook = rt::block([](std::span<rt::Value> a) {
         rt::Array l = a[0].array();
-        exit_button(l, "Ok", 120, 6);
-        kit::DC_GETLISTSET(l, 5, 460);
-        exit_button(l, "Abbrechen", -9990, 5);
-        kit::DC_GETLISTSET(l, 5, -10000);
+        exit_button(l, "Ok", 120, kit::action::Accept);
+        kit::DC_GETLISTSET(l, kit::setting::Row, 460);
+        exit_button(l, "Abbrechen", -9990, kit::action::Cancel);
+        kit::DC_GETLISTSET(l, kit::setting::Row, -10000);
         return rt::Value();
     });
     // Next month, the 31st does not exist there: click the day cell showing "5", then Ok.
@@ -145,7 +145,7 @@ TEST_F(KitTest, ClosedCalendarFreesItsFormList) {
     cal->current = rt::make_date(2021, 12, 24);
     cal->form_list_hook = rt::block([&list](std::span<rt::Value> a) {
         list = a[0].array();
-        exit_button(a[0].array(), "Ok", 120, 6);
+        exit_button(a[0].array(), "Ok", 120, kit::action::Accept);
         return rt::Value();
     });
     v.script().form().click("<").click("5").click("Ok");

@@ -54,11 +54,11 @@ protected:
 };
 
 rt::Array options() {
-    rt::Array o = rt::array_of(94);
-    (*o)[2] = 800;
-    (*o)[3] = 1400;
-    (*o)[6] = "10.Verdana";
-    (*o)[7] = "10.Verdana";
+    rt::Array o = rt::array_of(kit::option::Count);
+    kit::option_at(o, kit::option::Height) = 800;
+    kit::option_at(o, kit::option::Width) = 1400;
+    kit::option_at(o, kit::option::TextFont) = "10.Verdana";
+    kit::option_at(o, kit::option::FieldFont) = "10.Verdana";
     return o;
 }
 
@@ -68,12 +68,12 @@ TEST_F(QtKitTest, InputsAndButtonsSitOnTheFormGrid) {
     rt::PUBLIC("persnrsuch", "     ");
     rt::Array l = rt::array();
     rt::AADD(l, kit::DC_GETTEMPLATE(1, 1));
-    kit::DC_GETLISTSET(l, 9, 200);
-    kit::DC_GETLISTSET(l, 10, 40);
+    kit::DC_GETLISTSET(l, kit::setting::Width, 200);
+    kit::DC_GETLISTSET(l, kit::setting::Height, 40);
     kittest::text(l, "Kundennummer        ", 8.5, 5);
     kittest::input(l, "persnrsuch", 8.35, 25, "!!!!!");
-    kittest::exit_button(l, "OK", 0, 6);
-    kittest::exit_button(l, "Abbruch", 25, 5);
+    kittest::exit_button(l, "OK", 0, kit::action::Accept);
+    kittest::exit_button(l, "Abbruch", 25, kit::action::Cancel);
     QRect input, ok, abbruch;
     QString label;
     later([&] {
@@ -104,8 +104,8 @@ TEST_F(QtKitTest, FocusedInputTakesTheFirstColourPair) {
     kittest::input(l, "a", 3, 5);
     kittest::input(l, "b", 4, 5);
     rt::Array o = options();
-    (*o)[26] = 15;  // the form's background: pale grey
-    (*o)[58] = rt::array({rt::array({2, 6}), rt::array({1, 0})});
+    kit::option_at(o, kit::option::Background) = 15;  // pale grey
+    kit::option_at(o, kit::option::InputColors) = rt::array({rt::array({2, 6}), rt::array({1, 0})});
     struct Look {
         QColor text, base;
     };
@@ -166,7 +166,8 @@ TEST_F(QtKitTest, TypedKeysReachTheRunnerWithTheirCodes) {
     });
     // Esc is handed to the handler first, which leaves it to the runner: cancelled.
     EXPECT_FALSE(kit::DC_READGUI({l, "T", options(), {}, handler}));
-    std::vector<int> expected{'n', 9, 131081, 13, 65574, 3, 65648, 27};
+    std::vector<int> expected{'n',         kit::kKeyTab,         kit::kKeyShiftTab, kit::kKeyEnter,
+                              kit::kKeyUp, kit::key_ctrl('C'), kit::kKeyF1,       kit::kKeyEsc};
     EXPECT_EQ(codes, expected);
     EXPECT_EQ(rt::mvar("a").text(), "n");
 }
@@ -283,7 +284,7 @@ TEST_F(QtKitTest, BoxFromAValidationDoesNotRunItAgain) {
     });
     rt::Array l = rt::array();
     kittest::input(l, "kdartlaenge", 17.35, 30, "99", valid);
-    kittest::exit_button(l, "OK", 0, 6);
+    kittest::exit_button(l, "OK", 0, kit::action::Accept);
     int calls_after_box = -1;
     later([&] {
         QWidget* in = view->top_form()->entry_widget(1);
@@ -355,7 +356,7 @@ TEST_F(QtKitTest, WindowsOpenedFromAFormArePaintedWhileTheyWait) {
             }
             return rt::Value();
         });
-        kittest::exit_button(l, "OK", 0, 6);
+        kittest::exit_button(l, "OK", 0, kit::action::Accept);
         QWidget* outer = nullptr;
         later([&] {
             outer = view->top_form();

@@ -1,6 +1,9 @@
 #include "temp_root.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cerrno>
 
 #include "os/command.h"
 
@@ -52,4 +55,19 @@ TEST_F(TempRoot, ADotInAFolderNameIsNoExtension) {
     fs::create_directories(root / "c" / "qor.2");
     make_tool(root / "c" / "qor.2" / "setres.exe");
     EXPECT_EQ(os::RUNSHELL("/C c:\\qor.2\\setres 800"), 7);
+}
+
+TEST_F(TempRoot, DetachedProgramGetsItsArgumentsAndLeavesNoChildBehind) {
+    // The program writes its arguments into a pipe: reading it waits for the program itself.
+    const fs::path fifo = root / "args";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path tool = root / "viewer";
+    std::ofstream(tool) << "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/args\"\n";
+    chmod(tool.c_str(), 0755);
+    os::start_detached({tool.string(), "a b.pdf", "$(touch x);y"});
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);  // nothing of ours left to reap
+    EXPECT_EQ(errno, ECHILD);
+    std::ifstream in(fifo);
+    std::string got((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(got, "a b.pdf|$(touch x);y|");
 }

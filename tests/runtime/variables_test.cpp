@@ -96,6 +96,18 @@ TEST_F(Variables, UnaliasedReadTakesTheFieldFirstAndMArrowTheVariable) {
     EXPECT_EQ(mvar("mustlese").text(), "J");
 }
 
+TEST_F(Variables, NumberReadsTakeTheFieldFirstOrOnlyTheVariable) {
+    FakeFields ff;
+    ff.fields["WROW"] = 30;
+    set_field_access(&ff);
+    PUBLIC("wrow", 40);
+    PUBLIC("titel", "x");
+    EXPECT_EQ(get_num("wrow"), 30);
+    EXPECT_EQ(mvar_num("wrow"), 40);
+    EXPECT_THROW(mvar_num("titel"), Error);
+    EXPECT_THROW(get_num("fehlt"), Error);
+}
+
 TEST_F(Variables, CallStackIsCapturedByErrors) {
     Frame a("MAIN");
     Frame b("VORNALIX");

@@ -1,10 +1,5 @@
 // The set-up tool, run as its own process on a data root in a temporary folder; its tables
 // are read back by the table engine and by an independent reader (python3-dbfread).
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -15,54 +10,14 @@
 #include "dbf/xbase.h"
 #include "os/drives.h"
 #include "runtime/text.h"
+#include "support/process.h"
 #include "table_fixture.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct ProcessResult {
-    int exit_code = -1;
-    std::string out;  // standard output and standard error
-};
-
-// Runs a program with arguments (no shell), with extra environment entries.
-ProcessResult run(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env = {}) {
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    std::vector<std::string> env_store(extra_env);
-    for (char** e = environ; *e; ++e) env_store.emplace_back(*e);
-    std::vector<char*> env;
-    for (auto& e : env_store) env.push_back(e.data());
-    env.push_back(nullptr);
-
-    int fds[2];
-    if (::pipe(fds) != 0) return {};
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-    posix_spawn_file_actions_adddup2(&fa, fds[1], 2);
-    posix_spawn_file_actions_addclose(&fa, fds[0]);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, args[0], &fa, nullptr, args.data(), env.data());
-    posix_spawn_file_actions_destroy(&fa);
-    ::close(fds[1]);
-    ProcessResult r;
-    if (rc != 0) {
-        ::close(fds[0]);
-        return r;
-    }
-    char buf[4096];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) r.out.append(buf, static_cast<std::size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using test::ProcessResult;
 
 std::string slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -77,7 +32,7 @@ protected:
     }
     ProcessResult setup(std::vector<std::string> args = {}) {
         args.insert(args.begin(), QOR_SETUP_EXE);
-        return run(args, {"QOR_DATA=" + root_.string()});
+        return test::run_process(args, {"QOR_DATA=" + root_.string()});
     }
 };
 
@@ -122,7 +77,8 @@ TEST_F(SetupTool, CreatesTheInstallationTablesWithTheirIndexes) {
 }
 
 TEST_F(SetupTool, TablesReadBackWithAnIndependentReader) {
-    if (run({"/usr/bin/python3", "-c", "import dbfread"}).exit_code != 0) GTEST_SKIP() << "python3-dbfread missing";
+    if (test::run_process({"/usr/bin/python3", "-c", "import dbfread"}).exit_code != 0)
+        GTEST_SKIP() << "python3-dbfread missing";
     ASSERT_EQ(setup().exit_code, 0);
     const std::string script = R"(
 import sys
@@ -135,7 +91,7 @@ for r in DBF(d + '/geraete.dbf', encoding='cp850'):
 h = DBF(d + '/whelp.dbf', encoding='cp850')
 print(h.field_names)
 )";
-    const ProcessResult py = run({"/usr/bin/python3", "-c", script, (root_ / "c" / "qor").string()});
+    const ProcessResult py = test::run_process({"/usr/bin/python3", "-c", script, (root_ / "c" / "qor").string()});
     ASSERT_EQ(py.exit_code, 0) << py.out;
     EXPECT_EQ(py.out,
               "73 1215 OBNR INFO M 0\n"

@@ -1,7 +1,5 @@
 #include "table_fixture.h"
 
-#include <unistd.h>
-
 #include <fstream>
 #include <ostream>
 
@@ -41,9 +39,6 @@ DbfHeader read_dbf_header(const fs::path& file) {
 }
 
 void TableTest::SetUp() {
-    std::string tmpl = (fs::temp_directory_path() / "qor-tables-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
     fs::create_directory(root_ / "c");
     os::init_drives(root_);
     static const bool installed = [] {
@@ -59,8 +54,6 @@ void TableTest::SetUp() {
 void TableTest::TearDown() {
     db::DBCLOSEALL();
     rt::release_all();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
 }
 
 void TableTest::open_structure(const std::string& name) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 struct FieldRow {
     std::string name;  // as stored, trailing blanks trimmed
     std::string type;
@@ -44,5 +46,6 @@ protected:
     // The records of the selected structure table, in order.
     std::vector<FieldRow> rows();
 
-    std::filesystem::path root_;  // the data root; drive C is root_/c
+    test::TempDir temp_{"qor-tables"};
+    std::filesystem::path root_ = temp_.path();  // the data root; drive C is root_/c
 };

@@ -67,18 +67,23 @@ const kit::Widget& dialog_parent() {
     return *kit::AppDesktop();
 }
 
-// The keys that reach the user function: F1..F12 alone, with Ctrl (0x80000) or with Alt
-// (0x40000), and Alt with a letter A..Z; the kit's key codes carry these flags directly.
+using kit::key_ctrl;
+
+// The keys that reach the user function: F1..F12 alone, with Ctrl or with Alt, and Alt with
+// a letter A..Z; the kit's key codes carry these flags directly.
 bool user_function_key(int k) {
-    return (k >= 65648 && k <= 65659) || (k >= 589936 && k <= 589947) || (k >= 327792 && k <= 327803) ||
-           (k >= 327745 && k <= 327770);
+    auto f_key = [k](int mod) { return k >= kit::key_f(1) + mod && k <= kit::key_f(12) + mod; };
+    return f_key(0) || f_key(kit::kModCtrl) || f_key(kit::kModAlt) ||
+           (k >= kit::key_alt('A') && k <= kit::key_alt('Z'));
 }
 
 // A control key that the navigator handles itself (its table but Backspace and Ctrl+V).
 bool navigator_key(const rt::Value& k) {
     if (!k.is_number()) return false;
     switch (static_cast<int>(k.num())) {
-        case 7: case 5: case 24: case 18: case 3: case 19: case 4: case 1: case 6: case 20: case 14: case 25:
+        case key_ctrl('G'): case key_ctrl('E'): case key_ctrl('X'): case key_ctrl('R'): case key_ctrl('C'):
+        case key_ctrl('S'): case key_ctrl('D'): case key_ctrl('A'): case key_ctrl('F'): case key_ctrl('T'):
+        case key_ctrl('N'): case key_ctrl('Y'):
             return true;
         default:
             return false;
@@ -286,7 +291,7 @@ std::string DC_GUIMEMOEDIT(std::span<rt::Value> args) {
                 set_memoabbruch(true);
                 break;
             }
-            if (key == 23) {  // Ctrl+W
+            if (key == key_ctrl('W')) {
                 set_memoabbruch(false);
                 break;
             }
@@ -318,11 +323,8 @@ int DC_GUIMEMONAV(const rt::Value& mp1, const rt::Value& mp2, kit::MultiLineEdit
     (void)mp2;
     if (!mp1.is_number()) return 0;
     const int key = static_cast<int>(mp1.num());
-    switch (key) {
-        case 8: case 7: case 5: case 24: case 18: case 3: case 19: case 4:
-        case 1: case 6: case 20: case 22: case 14: case 25: break;
-        default: return 0;
-    }
+    // Its table: the navigator's keys, and Backspace and Ctrl+V, which stay the control's own.
+    if (!navigator_key(mp1) && key != kit::kKeyBackspace && key != key_ctrl('V')) return 0;
     const int rows = nRows.is_number() ? static_cast<int>(nRows.num()) : oMLE.height / 20;
     std::shared_ptr<kit::Widget> had_focus = kit::focus_widget();
 
@@ -362,32 +364,32 @@ int DC_GUIMEMONAV(const rt::Value& mp1, const rt::Value& mp2, kit::MultiLineEdit
     // the text.
     int to = 0;  // new cursor position, 0: none
     switch (key) {
-        case 8:   // Backspace: the edit control's own
-        case 22:  // Ctrl+V: the edit control's own
+        case kit::kKeyBackspace:  // the edit control's own
+        case key_ctrl('V'):       // the edit control's own
             break;
-        case 7:  // Ctrl+G: the character after the cursor (a line end as a whole)
+        case key_ctrl('G'):  // the character after the cursor (a line end as a whole)
             if (editable && p <= n) {
                 oMLE.set_mark(p, whole(p + 1, +1));
                 oMLE.delete_mark();
             }
             break;
-        case 5: {  // Ctrl+E: one line up
+        case key_ctrl('E'): {  // one line up
             int a = oMLE.line_start(r - 1);
             to = a ? same_column(a, s) : p;
             break;
         }
-        case 24: {  // Ctrl+X: one line down
+        case key_ctrl('X'): {  // one line down
             int a = oMLE.line_start(r + 1);
             to = a ? same_column(a, oMLE.line_start(r + 2)) : p;
             break;
         }
-        case 18: {  // Ctrl+R: a page up, never before position 1
+        case key_ctrl('R'): {  // a page up, never before position 1
             int a = oMLE.line_start(r - rows);
             to = a ? same_column(a, oMLE.line_start(r - rows + 1)) : 1;
             to = std::max(to, 1);
             break;
         }
-        case 3: {  // Ctrl+C: a page down, never beyond the text's length
+        case key_ctrl('C'): {  // a page down, never beyond the text's length
             int a = oMLE.line_start(r + rows);
             int b = oMLE.line_start(r + rows + 1);
             to = b == 0 ? n : same_column(a, b);
@@ -395,26 +397,26 @@ int DC_GUIMEMONAV(const rt::Value& mp1, const rt::Value& mp2, kit::MultiLineEdit
             to = whole(to, -1);
             break;
         }
-        case 19:  // Ctrl+S
+        case key_ctrl('S'):
             to = p > 1 ? whole(p - 1, -1) : p;
             break;
-        case 4:  // Ctrl+D
+        case key_ctrl('D'):
             to = p <= n ? whole(p + 1, +1) : p;
             break;
-        case 1: {  // Ctrl+A: word left
+        case key_ctrl('A'): {  // word left
             int q = p - 1;
             while (separator(q) && q > 1) --q;
             while (!separator(q) && q > 1) --q;
             to = whole(std::max(q + 1, 1), -1);
             break;
         }
-        case 6: {  // Ctrl+F: word right
+        case key_ctrl('F'): {  // word right
             int q = p + 1;
             word_scans(q);
             to = whole(std::min(q - 1, n + 1), +1);
             break;
         }
-        case 20: {  // Ctrl+T: delete to the next word
+        case key_ctrl('T'): {  // delete to the next word
             if (editable) {
                 int q = p + 1;
                 word_scans(q);
@@ -423,10 +425,10 @@ int DC_GUIMEMONAV(const rt::Value& mp1, const rt::Value& mp2, kit::MultiLineEdit
             }
             break;
         }
-        case 14:  // Ctrl+N: an empty line above the current one
+        case key_ctrl('N'):  // an empty line above the current one
             if (editable) oMLE.insert(s, "\r\n");
             break;
-        case 25:  // Ctrl+Y: the current line with its line break; the last line to the end
+        case key_ctrl('Y'):  // the current line with its line break; the last line to the end
             if (editable) {
                 oMLE.set_mark(s, e ? e : n + 1);
                 oMLE.delete_mark();

@@ -59,9 +59,9 @@ void ADDBUTTONS(const rt::Array& GetList) {
         kit::DC_GETLISTSET(GetList, kit::setting::ButtonFlags,
                            rt::array({{}, {}, {}, false, false, false, false, false}));
     };
-    add("Ok", 460, 120, 6);
+    add("Ok", 460, 120, kit::action::Accept);
     // Far outside the visible area: the user does not see it.
-    add("Abbrechen", -10000, -9990, 5);
+    add("Abbrechen", -10000, -9990, kit::action::Cancel);
 }
 
 std::string DAYOFWEEK(int nDay) {

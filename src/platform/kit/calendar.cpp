@@ -8,9 +8,9 @@
 namespace kit {
 
 namespace {
-void add(const rt::Array& l, int kind, const rt::Value& caption, int row, int col, int w, int h,
+void add(const rt::Array& l, EntryKind kind, const rt::Value& caption, int row, int col, int w, int h,
          const std::string& font) {
-    rt::AADD(l, DC_GETTEMPLATE(kind, kind == 10 ? rt::Value() : rt::Value(1)));
+    rt::AADD(l, DC_GETTEMPLATE(static_cast<int>(kind), kind == EntryKind::Button ? rt::Value() : rt::Value(1)));
     DC_GETLISTSET(l, setting::Caption, caption);
     DC_GETLISTSET(l, setting::Row, row);
     DC_GETLISTSET(l, setting::Col, col);
@@ -46,17 +46,19 @@ bool Calendar::show() {
     ListRef own = l;
     int w = window_width(), h = window_height();
     // The frame spans the window, so a unit of the form grid is one pixel.
-    add(l, 1, {}, 0, 0, w, h, "");
-    add(l, 12, rt::block([this](std::span<rt::Value>) { return rt::Value(std::to_string(rt::YEAR(current))); }),
-        10, 20, w - 40, year_height, year_font);
+    add(l, EntryKind::Frame, {}, 0, 0, w, h, "");
+    add(l, EntryKind::Text,
+        rt::block([this](std::span<rt::Value>) { return rt::Value(std::to_string(rt::YEAR(current))); }), 10, 20,
+        w - 40, year_height, year_font);
     int row = 10 + year_height;
-    add(l, 10, "<", row, 20, button_size, button_size, button_font);
+    add(l, EntryKind::Button, "<", row, 20, button_size, button_size, button_font);
     DC_GETLISTSET(l, setting::Action, rt::block([this, own](std::span<rt::Value>) {
         current = month_start(current, -1);
         DC_GETREFRESH(own);
         return rt::Value();
     }));
-    add(l, 12, rt::block([this](std::span<rt::Value>) { return rt::Value(month_name(rt::MONTH(current))); }), row,
+    add(l, EntryKind::Text,
+        rt::block([this](std::span<rt::Value>) { return rt::Value(month_name(rt::MONTH(current))); }), row,
         20 + button_size + button_space, w - 2 * (40 + button_size + button_space), month_height, month_font);
     if (month_tooltip.is_block()) {
         rt::Value tip = month_tooltip;
@@ -64,7 +66,7 @@ bool Calendar::show() {
             return rt::EVAL(tip, {rt::Value(month_start(current, 0))});
         }));
     }
-    add(l, 10, ">", row, w - 20 - button_size, button_size, button_size, button_font);
+    add(l, EntryKind::Button, ">", row, w - 20 - button_size, button_size, button_size, button_font);
     DC_GETLISTSET(l, setting::Action, rt::block([this, own](std::span<rt::Value>) {
         current = month_start(current, 1);
         DC_GETREFRESH(own);
@@ -76,7 +78,7 @@ bool Calendar::show() {
     // Weeks start on Monday.
     for (int c = 0; c < 7; ++c) {
         int weekday = (c + 1) % 7 + 1;  // 1 = Sunday
-        add(l, 12, kShort[weekday - 1], row, 20 + c * step, button_size, button_size, header_font);
+        add(l, EntryKind::Text, kShort[weekday - 1], row, 20 + c * step, button_size, button_size, header_font);
         if (weekday_tooltip.is_block()) DC_GETLISTSET(l, setting::ToolTip, rt::EVAL(weekday_tooltip, {weekday}));
     }
     row += step;
@@ -89,7 +91,7 @@ bool Calendar::show() {
             int days = static_cast<int>(month_start(current, 1).day - first.day);
             return d >= 1 && d <= days ? d : 0;
         };
-        add(l, 10, rt::block([day_of](std::span<rt::Value>) {
+        add(l, EntryKind::Button, rt::block([day_of](std::span<rt::Value>) {
                 int d = day_of();
                 return rt::Value(d ? std::to_string(d) : std::string());
             }),
@@ -101,12 +103,12 @@ bool Calendar::show() {
         }));
     }
     row += 6 * step;
-    add(l, 12, rt::block([this](std::span<rt::Value>) { return rt::Value(rt::DTOC(current)); }), row, 20, w - 40,
-        30, selected_font);
+    add(l, EntryKind::Text, rt::block([this](std::span<rt::Value>) { return rt::Value(rt::DTOC(current)); }), row,
+        20, w - 40, 30, selected_font);
     if (form_list_hook.is_block()) rt::EVAL(form_list_hook, {rt::Value(l)});
-    rt::Array options = rt::array_of(94);
-    (*options)[2] = h;
-    (*options)[3] = w;
+    rt::Array options = rt::array_of(option::Count);
+    option_at(options, option::Height) = h;
+    option_at(options, option::Width) = w;
     return DC_READGUI({l, title, options, {}, {}, {}, {}, false});
 }
 

@@ -22,9 +22,9 @@ void DC_GETLISTSET(const rt::Array& list, int n, const rt::Value& value) {
 
 void add_text_entry(const rt::Array& list, const rt::Value& caption, const rt::Value& row, const rt::Value& col) {
     rt::AADD(list, DC_GETTEMPLATE(12, 1));
-    DC_GETLISTSET(list, 3, caption);
-    DC_GETLISTSET(list, 5, row);
-    DC_GETLISTSET(list, 6, col);
+    DC_GETLISTSET(list, setting::Caption, caption);
+    DC_GETLISTSET(list, setting::Row, row);
+    DC_GETLISTSET(list, setting::Col, col);
 }
 
 rt::Value DC_GETIDDEFAULT(const rt::Value& id, const rt::Value& name, const rt::Value& prefix) {

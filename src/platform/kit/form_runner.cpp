@@ -40,16 +40,16 @@ struct Running {
 }  // namespace
 
 FormRunner::FormRunner(std::span<const rt::Value> args) {
-    rt::Value l = arg(args, 1);
+    rt::Value l = arg(args, readgui_arg::List);
     if (!l.is_array()) throw rt::Error("Dialogliste erwartet", "DC_READGUI");
     list_ = l.array();
-    rt::Value t = arg(args, 2);
+    rt::Value t = arg(args, readgui_arg::Title);
     title_ = t.is_text() ? t.text() : std::string();
-    options_ = arg(args, 3);
-    handler_ = arg(args, 5);
-    rt::Value fit = arg(args, 8);
+    options_ = arg(args, readgui_arg::Options);
+    handler_ = arg(args, readgui_arg::Handler);
+    rt::Value fit = arg(args, readgui_arg::Fit);
     fit_ = fit.is_logical() ? fit.logical() : true;
-    extra_ = arg(args, 13);
+    extra_ = arg(args, readgui_arg::Extra);
 }
 
 FormRunner* FormRunner::current() { return running().empty() ? nullptr : running().back(); }
@@ -97,10 +97,10 @@ bool FormRunner::run() {
         if (!e) continue;
         accept_checked_ = false;
         handle(*e);
-        if (exit_ == 6 && !accept_checked_ && !validate_focused()) exit_ = 0;
+        if (exit_ == action::Accept && !accept_checked_ && !validate_focused()) exit_ = 0;
         if (exit_ == 0) view().update_form(state());
     }
-    return exit_ == 6;
+    return exit_ == action::Accept;
 }
 
 void FormRunner::end_with(int code) { exit_ = code; }
@@ -137,15 +137,13 @@ void FormRunner::handle(const Event& e) {
                                     rt::Value(std::shared_ptr<rt::Object>(dialog_)), list_, rt::Value(), rt::Value()};
         rt::Value r = rt::EVAL(handler_, std::span<rt::Value>(args));
         if (exit_) return;
-        int code = r.is_number() ? static_cast<int>(r.num()) : 1;
+        int code = r.is_number() ? static_cast<int>(r.num()) : action::Default;
         switch (code) {
-            case 5: exit_ = 5; return;
-            case 6:
-                exit_ = 6;
-                return;
-            case 7: move(-1); return;
-            case 8: move(+1); return;
-            case 12: confirm(); return;
+            case action::Cancel:
+            case action::Accept: exit_ = code; return;
+            case action::Previous: move(-1); return;
+            case action::Next: move(+1); return;
+            case action::Confirm: confirm(); return;
             default: break;
         }
     }
@@ -173,11 +171,11 @@ void FormRunner::handle(const Event& e) {
 
 void FormRunner::own_key(int key) {
     if (key == kKeyEsc) {
-        exit_ = 5;
+        exit_ = action::Cancel;
         return;
     }
     if (focus_ < 0) {
-        if (key == kKeyEnter) exit_ = 6;
+        if (key == kKeyEnter) exit_ = action::Accept;
         return;
     }
     if (is_input(focus_)) {
@@ -213,7 +211,7 @@ void FormRunner::own_key(int key) {
 
 void FormRunner::confirm() {
     if (focus_ < 0) {
-        exit_ = 6;
+        exit_ = action::Accept;
         return;
     }
     if (!is_input(focus_)) {
@@ -227,7 +225,7 @@ void FormRunner::confirm() {
         if (items_[i].kind == EntryKind::Input && static_cast<int>(i) > focus_) later_input = true;
     }
     if (!later_input && !buttons) {
-        exit_ = 6;
+        exit_ = action::Accept;
         accept_checked_ = true;
         return;
     }
@@ -284,16 +282,16 @@ FormState FormRunner::state() {
     if (options_.is_array()) {
         const auto& o = *options_.array();
         auto at = [&](std::size_t n) { return n <= o.size() ? o[n - 1] : rt::Value(); };
-        f.win_h = static_cast<int>(num_or(at(3), f.win_h));
-        f.win_w = static_cast<int>(num_or(at(4), f.win_w));
-        if (at(7).is_text()) f.text_font = at(7).text();
-        if (at(8).is_text()) f.field_font = at(8).text();
-        if (at(27).is_number()) f.bg = static_cast<int>(at(27).num());
-        // Option 59, the inputs' colour pairs {{fg, bg} of the input with the focus,
-        // {fg, bg} of the other inputs}: the focused input stands out from the rest.
-        if (at(59).is_array() && at(59).array()->size() >= 2) {
-            input_colours[0] = (*at(59).array())[0];
-            input_colours[1] = (*at(59).array())[1];
+        f.win_h = static_cast<int>(num_or(at(option::Height), f.win_h));
+        f.win_w = static_cast<int>(num_or(at(option::Width), f.win_w));
+        if (at(option::TextFont).is_text()) f.text_font = at(option::TextFont).text();
+        if (at(option::FieldFont).is_text()) f.field_font = at(option::FieldFont).text();
+        if (at(option::Background).is_number()) f.bg = static_cast<int>(at(option::Background).num());
+        // The inputs' colour pairs: the focused input stands out from the rest.
+        const rt::Value pairs = at(option::InputColors);
+        if (pairs.is_array() && pairs.array()->size() >= 2) {
+            input_colours[0] = (*pairs.array())[0];
+            input_colours[1] = (*pairs.array())[1];
         }
     }
     for (std::size_t i = 0; i < items_.size(); ++i) {

@@ -1,7 +1,7 @@
 // Key bindings for the whole run and the runtime's key functions.
-// SETKEY binds a block to an INKEY code (F1 = 28) and works in the kit's forms once
+// SETKEY binds a block to an INKEY code (F1 = kInkeyF1) and works in the kit's forms once
 // DC_SETKEYACTIVE(true) is given; SETAPPEVENT binds a block to a window key event code
-// (F1 = 65648). A key press runs one block only, even when the key is bound both ways
+// (F1 = kKeyF1). A key press runs one block only, even when the key is bound both ways
 // (the window binding wins), and a binding's key does nothing while its block runs.
 #pragma once
 

@@ -3,7 +3,7 @@
 namespace kit {
 
 int inkey_code(int k) {
-    if (k >= kKeyF1 && k <= key_f(10)) return k == kKeyF1 ? 28 : -(k - kKeyF1);
+    if (k >= kKeyF1 && k <= key_f(10)) return k == kKeyF1 ? kInkeyF1 : -(k - kKeyF1);
     if (k == key_f(11)) return -40;
     if (k == key_f(12)) return -41;
     switch (k) {

@@ -24,14 +24,19 @@ inline constexpr int kKeyDown = 65576;
 inline constexpr int kKeyInsert = 65581;
 inline constexpr int kKeyDelete = 65582;
 inline constexpr int kKeyF1 = 65648;  // F1..F12 are 65648..65659
+inline constexpr int kKeyVirtual = 65536;  // base of the keys that are no character
 inline constexpr int kModShift = 0x20000;
 inline constexpr int kModAlt = 0x40000;
 inline constexpr int kModCtrl = 0x80000;
 
 inline constexpr int key_f(int n) { return kKeyF1 + n - 1; }
 inline constexpr int key_ctrl(char letter) { return (letter | 0x20) - 'a' + 1; }
+inline constexpr int key_alt(char letter) { return kModAlt + kKeyVirtual + (letter & ~0x20); }
 // A character typed (code page 850 byte 32..255).
 inline constexpr bool is_char_key(int key) { return key >= 32 && key <= 255; }
+
+// The INKEY code of F1 (what SETKEY binds the help to).
+inline constexpr int kInkeyF1 = 28;
 
 // The runtime's INKEY code of an event key code (F1 -> 28, F2..F10 -> -1..-9, F11 -> -40,
 // F12 -> -41, Up -> 5, Down -> 24, PgDn -> 3, ...); characters and control codes stay.

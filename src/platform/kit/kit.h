@@ -2,8 +2,9 @@
 //
 //   entry.h          DC_GETTEMPLATE, DC_GETLISTSET, DC_GETIDDEFAULT, setting numbers
 //   data_link.h      DC_GETANCHORCB (field or variable, fixed when made; "O" object anchor)
-//   form_runner.h    DC_READGUI (30 arguments), DC_READGUIEVENT, DC_GETREFRESH
-//   message_box.h    DC_MSGBOX (21 arguments), show_box
+//   form_runner.h    DC_READGUI (30 arguments, readgui_arg), form options (option), key
+//                    handler actions and exit codes (action), DC_READGUIEVENT, DC_GETREFRESH
+//   message_box.h    DC_MSGBOX (21 arguments, msgbox_arg), show_box
 //   key_bindings.h   SETKEY, SETAPPEVENT, DC_SETKEYACTIVE, LASTKEY, INKEY
 //   keys.h, event.h  key and event codes
 //   lang_texts.h     DC_LANGSET, DC_LANGMSG

@@ -10,17 +10,17 @@ namespace kit {
 bool DC_MSGBOX(std::span<const rt::Value> args) {
     auto at = [&](std::size_t n) { return n <= args.size() ? args[n - 1] : rt::Value(); };
     BoxState box;
-    rt::Value lines = at(3);
+    rt::Value lines = at(msgbox_arg::Lines);
     if (lines.is_array()) {
         for (const rt::Value& l : *lines.array())
             box.lines.push_back(l.is_text() ? l.text() : std::string());
     } else if (lines.is_text()) {
         box.lines.push_back(lines.text());
     }
-    box.wait = at(6).is_number() ? at(6).num() : 0;
-    box.question = at(7).truthy();
-    if (at(13).is_text()) box.font = at(13).text();
-    if (at(8).is_text()) box.title = at(8).text();
+    box.wait = at(msgbox_arg::Wait).is_number() ? at(msgbox_arg::Wait).num() : 0;
+    box.question = at(msgbox_arg::Question).truthy();
+    if (at(msgbox_arg::Font).is_text()) box.font = at(msgbox_arg::Font).text();
+    if (at(msgbox_arg::Title).is_text()) box.title = at(msgbox_arg::Title).text();
 
     if (box.question) box.buttons = {"&Ja", "&Nein"};
     int r = show_box(box);

@@ -82,4 +82,24 @@ int RUNSHELL(std::string_view params) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+void start_detached(const std::vector<std::string>& argv) {
+    if (argv.empty()) return;
+    // The argument vector is made before forking: the children of a program with several
+    // threads must not allocate. The child starts the program and ends at once, so the
+    // program is nobody's child to reap and the caller waits only for that short child.
+    std::vector<std::string> words = argv;
+    std::vector<char*> args;
+    for (std::string& w : words) args.push_back(w.data());
+    args.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (fork() == 0) execvp(args[0], args.data());
+        _exit(0);
+    }
+    if (pid > 0) {
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+}
+
 }  // namespace os

@@ -1,7 +1,8 @@
-// The command processor's stand-in. RUNSHELL("/C c:\qor\setres 1024 768") finds the program
-// through the drive map and runs it with the blank-separated words as its arguments,
-// waiting for it to end. No text ever reaches a shell: quotes, ';', '|', '$' and
-// redirections are plain characters of an argument.
+// Starting programs, never through a shell. The command processor's stand-in:
+// RUNSHELL("/C c:\qor\setres 1024 768") finds the program through the drive map and runs it
+// with the blank-separated words as its arguments, waiting for it to end: quotes, ';', '|',
+// '$' and redirections are plain characters of an argument. start_detached starts a program
+// that goes on running on its own (a viewer).
 #pragma once
 
 #include <string>
@@ -21,5 +22,10 @@ Command parse_command(std::string_view params);
 
 // Runs and waits. Returns the exit code, or -1 when the program cannot be found or run.
 int RUNSHELL(std::string_view params);
+
+// Starts a program with an argument vector (argv[0] a path, or a name found on PATH) and
+// does not wait for it: it runs on its own, and no process is left behind unreaped. No
+// shell is involved. Whether the program could be started is not known to the caller.
+void start_detached(const std::vector<std::string>& argv);
 
 }  // namespace os

@@ -117,6 +117,10 @@ Value mvar(std::string_view name) {
     missing(bare);
 }
 
+double get_num(std::string_view name) { return get(name).num(); }
+
+double mvar_num(std::string_view name) { return mvar(name).num(); }
+
 void assign(std::string_view name, Value v) {
     bool m;
     std::string k = key_of(strip_m(name, m));

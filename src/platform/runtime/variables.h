@@ -58,6 +58,9 @@ bool is_var(std::string_view name);
 Value get(std::string_view name);
 // Variable read ("m->name"); a missing variable is a run-time error.
 Value mvar(std::string_view name);
+// The number that get or mvar reads; a value of another type is a run-time error.
+double get_num(std::string_view name);
+double mvar_num(std::string_view name);
 // Assignment to a variable: the visible one, else a new private of the innermost frame.
 void assign(std::string_view name, Value v);
 

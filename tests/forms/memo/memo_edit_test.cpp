@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   s.post(kit::key_event(kit::kKeyEsc, std::make_shared<kit::PushButton>()));
                               },
                               false, true},
-                      EndCase{"CtrlW", [](kit::scripted::Script& s) { s.key(23); }, false, false}),
+                      EndCase{"CtrlW", [](kit::scripted::Script& s) { s.key(kit::key_ctrl('W')); }, false, false}),
     [](const ::testing::TestParamInfo<EndCase>& i) { return std::string(i.param.name); });
 
 // "&Speichern" and the window's close button return the text as it is and leave
@@ -187,14 +187,15 @@ TEST_F(MemoTest, UserFunctionKeys) {
     forms::register_memo_procedure("MEINEFUNK", uf);
     for (rt::Value func : {uf, rt::Value("meineFunk")}) {
         seen.clear();
-        v.script().dialog().key(kit::key_f(2)).key('a').key(kit::kModAlt + 65536 + 'A').key(kit::kModCtrl + kit::key_f(12))
-            .key(kit::kModShift + kit::key_f(1)).key(kit::kModAlt + 65536 + 0x5B).key(23);  // Shift+F1, Alt+[ not
+        v.script().dialog().key(kit::key_f(2)).key('a').key(kit::key_alt('A')).key(kit::kModCtrl + kit::key_f(12))
+            .key(kit::kModShift + kit::key_f(1)).key(kit::kModAlt + kit::kKeyVirtual + '[')  // Shift+F1, Alt+[ not
+            .key(kit::key_ctrl('W'));
         std::vector<rt::Value> args = {"", 0, 0, 24, 80, true, func};
         forms::DC_GUIMEMOEDIT(std::span<rt::Value>(args));
-        EXPECT_EQ(seen, (std::vector<int>{kit::key_f(2), 327745, 589947}));
+        EXPECT_EQ(seen, (std::vector<int>{kit::key_f(2), kit::key_alt('A'), kit::kModCtrl + kit::key_f(12)}));
     }
     // Any other value means no user function.
-    v.script().dialog().key(kit::key_f(2)).key(23);
+    v.script().dialog().key(kit::key_f(2)).key(kit::key_ctrl('W'));
     EXPECT_EQ(forms::DC_GUIMEMOEDIT({"x", 0, 0, 24, 80, true, 5}), "x");
 }
 
@@ -231,7 +232,7 @@ TEST_F(MemoTest, Defaults) {
 // "&Hilfe" opens the key-help window over the editor; its loop ends with Esc or "Ok", and
 // the editor goes on afterwards.
 TEST_F(MemoTest, HelpWindow) {
-    v.script().dialog().click("Hilfe").keys("b").key(23);
+    v.script().dialog().click("Hilfe").keys("b").key(kit::key_ctrl('W'));
     v.script().dialog().keys("zz").post(kit::key_event(kit::kKeyEsc, std::make_shared<kit::PushButton>()));
     auto args = capture_args("a");
     EXPECT_EQ(edit(args), "ba");

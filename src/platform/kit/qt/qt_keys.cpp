@@ -8,7 +8,7 @@
 namespace kit::qt {
 
 namespace {
-// Keys that are 65536 + the window platform's virtual-key number.
+// Keys that are kKeyVirtual + the window platform's virtual-key number.
 int virtual_key(int qt_key) {
     switch (qt_key) {
         case Qt::Key_PageUp: return kKeyPgUp;
@@ -43,8 +43,8 @@ int key_code(const QKeyEvent& e) {
     }
     if (int vk = virtual_key(k)) return vk + (shift ? kModShift : 0) + (alt ? kModAlt : 0) + (ctrl ? kModCtrl : 0);
     if (k >= Qt::Key_A && k <= Qt::Key_Z) {
-        if (ctrl && !alt) return k - Qt::Key_A + 1;  // control code
-        if (alt && !ctrl) return kModAlt + 65536 + k;
+        if (ctrl && !alt) return key_ctrl(static_cast<char>(k));  // control code
+        if (alt && !ctrl) return key_alt(static_cast<char>(k));
     }
     return char_code(e.text());
 }

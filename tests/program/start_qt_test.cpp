@@ -8,13 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "dbf/xbase.h"
-#include "frame/appsys_main.h"
+#include "frame/installation.h"
 #include "kit/app_window.h"
 #include "kit/qt/qt_form_window.h"
 #include "kit/qt/qt_view.h"
 #include "os/error_handler.h"
+#include "program/appsys_main.h"
 #include "runtime/text.h"
-#include "frame/installation.h"
 
 namespace {
 
@@ -50,8 +50,8 @@ TEST_F(StartQt, ShowsTheMainWindowAndTheStartScreenAndEndsOnEsc) {
         QTest::keyClick(f, Qt::Key_Escape);
     });
     int code = os::run_program([] {
-        frame::APPSYS();
-        frame::MAIN();
+        program::APPSYS();
+        program::MAIN();
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(title.toStdString(), "QOR Service - Anlagenerfassung  ");

@@ -1,4 +1,4 @@
-#include "frame/work_area_utilities.h"
+#include "frame/table_areas.h"
 
 #include "dbf/xbase.h"
 #include "runtime/compare.h"
@@ -27,6 +27,15 @@ bool ZU(const std::vector<rt::Value>& areas) { return close_areas("ZU", areas, 1
 
 bool ZUNEU(const std::vector<rt::Value>& areas) { return close_areas("ZUNEU", areas, 9, false); }
 
+bool CLOSEDATEI(const rt::Value& dselect) {
+    rt::Frame f("CLOSEDATEI");
+    int sel = db::SELECT();
+    db::DBSELECTAREA(dselect);
+    db::DBCLOSEAREA();
+    db::DBSELECTAREA(sel);
+    return true;
+}
+
 bool FIELDEX(const rt::Value& feldname) {
     rt::Frame f("FIELDEX");
     std::string wanted = rt::UPPER(feldname.text());
@@ -35,17 +44,6 @@ bool FIELDEX(const rt::Value& feldname) {
         if (rt::exact_eq(db::FIELDNAME(x), wanted)) return true;
     }
     return false;
-}
-
-std::string CDSLASH(std::string_view wpfad) {
-    std::string p = rt::ALLTRIM(wpfad);
-    if (rt::ne(rt::RIGHT(p, 1), "\\")) p += "\\";
-    if (rt::ne(rt::LEFT(p, 1), "\\") && rt::ne(rt::SUBSTR(p, 2, 1), ":")) p = "\\" + p;
-    return p;
-}
-
-std::string LEERZU(std::string_view zeichen, long lang, std::string_view fuellz) {
-    return std::string(zeichen) + rt::REPLICATE(fuellz, lang - static_cast<long>(zeichen.size()));
 }
 
 }  // namespace frame

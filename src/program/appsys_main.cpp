@@ -1,16 +1,17 @@
-#include "frame/appsys_main.h"
+#include "program/appsys_main.h"
 
 #include "capture/vornalix.h"
 #include "dbf/xbase.h"
 #include "forms/form_entries.h"
 #include "forms/form_loops.h"
-#include "forms/help.h"
 #include "frame/global_settings.h"
+#include "frame/help.h"
 #include "frame/setres.h"
 #include "kit/app_window.h"
 #include "kit/entry.h"
 #include "kit/gui_settings.h"
 #include "kit/key_bindings.h"
+#include "kit/keys.h"
 #include "kit/lang_texts.h"
 #include "os/error_handler.h"
 #include "os/files.h"
@@ -18,7 +19,7 @@
 #include "runtime/text.h"
 #include "runtime/variables.h"
 
-namespace frame {
+namespace program {
 
 void APPSYS() {}
 
@@ -28,11 +29,9 @@ std::string main_window_title() {
 }
 
 namespace {
-double num(std::string_view name) { return rt::get(name).num(); }
-
 void open_main_window() {
     auto oDialog = std::make_shared<kit::Dialog>();
-    oDialog->set_size(static_cast<int>(num("winx")), static_cast<int>(num("winy")));
+    oDialog->set_size(static_cast<int>(rt::get_num("winx")), static_cast<int>(rt::get_num("winy")));
     oDialog->border = 1;
     oDialog->icon = 2;
     oDialog->titlebar = true;
@@ -52,25 +51,27 @@ void open_main_window() {
 
 rt::Value pair(const rt::Value& a, const rt::Value& b) { return rt::array({a, b}); }
 
+namespace setting = kit::setting;
+
 rt::Array start_screen() {
     rt::Array GetList = rt::array();
-    double wrow = num("wrow"), wx = num("wx"), hz = num("hz");
+    double wrow = rt::get_num("wrow"), wx = rt::get_num("wx"), hz = rt::get_num("hz");
     std::string ff3(3, rt::kHardBlank);
 
     forms::add_frame(GetList, rt::Value());
 
     kit::add_text_entry(GetList, rt::get("starttext"), 14, 14);
-    kit::DC_GETLISTSET(GetList, 9, 210);
-    kit::DC_GETLISTSET(GetList, 10, 100);
-    kit::DC_GETLISTSET(GetList, 11, rt::get("bsfont"));
-    kit::DC_GETLISTSET(GetList, 22, pair(rt::get("bsfarbe"), {}));
+    kit::DC_GETLISTSET(GetList, setting::Width, 210);
+    kit::DC_GETLISTSET(GetList, setting::Height, 100);
+    kit::DC_GETLISTSET(GetList, setting::Font, rt::get("bsfont"));
+    kit::DC_GETLISTSET(GetList, setting::Colors, pair(rt::get("bsfarbe"), {}));
 
     kit::add_text_entry(GetList, "Freier Speicher: ", wrow - 6, 12);
-    kit::DC_GETLISTSET(GetList, 22, pair(rt::get("color1"), rt::get("color2")));
-    kit::add_text_entry(GetList, rt::STR(num("platte"), 7) + ff3, wrow - 6, 26 + wx);
-    kit::DC_GETLISTSET(GetList, 22, pair(rt::get("color1"), rt::get("color2")));
+    kit::DC_GETLISTSET(GetList, setting::Colors, pair(rt::get("color1"), rt::get("color2")));
+    kit::add_text_entry(GetList, rt::STR(rt::get_num("platte"), 7) + ff3, wrow - 6, 26 + wx);
+    kit::DC_GETLISTSET(GetList, setting::Colors, pair(rt::get("color1"), rt::get("color2")));
     kit::add_text_entry(GetList, "MB" + ff3, wrow - 6, 34);
-    kit::DC_GETLISTSET(GetList, 22, pair(rt::get("color1"), rt::get("color2")));
+    kit::DC_GETLISTSET(GetList, setting::Colors, pair(rt::get("color1"), rt::get("color2")));
     kit::add_text_entry(GetList, "Bearbeitungsdatum   ", wrow - 6, 47 + wx);
 
     forms::add_input(GetList, "arbdatum", wrow - 6 + hz, 67, "@D");
@@ -89,12 +90,12 @@ void MAIN() {
     rt::SET(rt::SET_DELETED, "ON");
     rt::assign("plwdf", rt::UPPER(os::CURDRIVE()));
     // 5.
-    VARINIT();
+    frame::VARINIT();
     // 6.
     open_main_window();
     // 7. Screen-resolution tool; a user table that cannot be opened ends the run.
     if (os::FILE("c:\\qor\\setres.exe")) {
-        if (!SETRES_BLOCK()) return;
+        if (!frame::SETRES_BLOCK()) return;
     }
     // 8. Platform settings for the run.
     kit::DC_LANGSET(101);
@@ -107,8 +108,8 @@ void MAIN() {
     rt::assign("clv", true);
     // 10. F1 opens the help of the form on screen, by key code and by window event.
     kit::DC_SETKEYACTIVE(true);
-    kit::SETKEY(28, rt::block([](std::span<rt::Value>) -> rt::Value { return forms::HELPME(); }));
-    kit::SETAPPEVENT(65648, rt::block([](std::span<rt::Value>) -> rt::Value { return forms::HELPME(); }));
+    kit::SETKEY(kit::kInkeyF1, rt::block([](std::span<rt::Value>) -> rt::Value { return frame::HELPME(); }));
+    kit::SETAPPEVENT(kit::kKeyF1, rt::block([](std::span<rt::Value>) -> rt::Value { return frame::HELPME(); }));
     kit::DC_SETCOLOR("N/W+");
     // 11.
     rt::assign("titelzeile", "QOR Service - Anlagenerfassung  ");
@@ -125,4 +126,4 @@ void MAIN() {
     capture::VORNALIX();
 }
 
-}  // namespace frame
+}  // namespace program

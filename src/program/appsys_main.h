@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace frame {
+namespace program {
 
 void APPSYS();
 void MAIN();
@@ -14,4 +14,4 @@ void MAIN();
 // The main window's title: 157 characters with the start values of version and stand.
 std::string main_window_title();
 
-}  // namespace frame
+}  // namespace program

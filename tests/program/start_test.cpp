@@ -4,14 +4,14 @@
 #include <sys/stat.h>
 
 #include "dbf/xbase.h"
-#include "frame/appsys_main.h"
+#include "frame/installation.h"
 #include "kit/error_box.h"
 #include "kit/keys.h"
 #include "os/error_handler.h"
+#include "program/appsys_main.h"
 #include "runtime/dates.h"
 #include "runtime/settings.h"
 #include "runtime/text.h"
-#include "frame/installation.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ protected:
     // Runs the program as the platform's start-up does; the result is the exit code.
     int run() {
         return os::run_program([] {
-            frame::APPSYS();
-            frame::MAIN();
+            program::APPSYS();
+            program::MAIN();
         });
     }
     double num(const char* n) { return rt::mvar(n).num(); }
@@ -104,7 +104,7 @@ TEST_F(Start, AFieldOfTheSelectedTableHidesTheSettingOfThatName) {
 }
 
 TEST_F(Start, HeldDeviceTableLeadsToThePromptAndLeavesTheCancelFlag) {
-    test::Holder other([] {
+    test::OtherProgram other([] {
         db::DBSELECTAREA(1);
         db::DBUSEAREA(false, "", "C:\\qor\\geraete", "geraete", false);
     });
@@ -165,7 +165,7 @@ TEST_F(Start, ScreenResolutionToolRunsWithTheArgumentsOfTheUserTable) {
 TEST_F(Start, WithoutTheToolTheUserTableIsNotTouched) {
     db::DBCREATE("C:\\qor\\user", {{"V725", 'C', 40, 0}});
     // Held exclusively by another program: touching it would bring up the lock prompt.
-    test::Holder other([] {
+    test::OtherProgram other([] {
         db::DBSELECTAREA(1);
         db::DBUSEAREA(false, "", "C:\\qor\\user", "user", false);
     });

@@ -1,25 +1,11 @@
-// ZU, ZUNEU, FIELDEX, CDSLASH and LEERZU on real tables in a temporary data root.
+// ZU, ZUNEU, CLOSEDATEI and FIELDEX on real tables in a temporary data root.
 #include <gtest/gtest.h>
 
 #include "dbf/xbase.h"
-#include "frame/work_area_utilities.h"
 #include "frame/installation.h"
+#include "frame/table_areas.h"
 
 namespace {
-
-TEST(FolderTexts, Cdslash) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"\\QOR\\EXPORT", "\\QOR\\EXPORT\\"}, {"C:\\QOR", "C:\\QOR\\"}, {"QOR\\OFFICE", "\\QOR\\OFFICE\\"},
-        {"", "\\"},  {"  C:  ", "C:\\"},  {"\\qor\\", "\\qor\\"},
-    };
-    for (auto [in, out] : cases) EXPECT_EQ(frame::CDSLASH(in), out) << in;
-}
-
-TEST(FolderTexts, Leerzu) {
-    EXPECT_EQ(frame::LEERZU("AB", 5, "*"), "AB***");
-    EXPECT_EQ(frame::LEERZU("ABCDEF", 5, "*"), "ABCDEF");
-    EXPECT_EQ(frame::LEERZU("AB", 5, "-+"), "AB-+-+-+");  // a longer fill text is repeated whole
-}
 
 class WorkAreas : public test::Installation {
 protected:
@@ -85,6 +71,21 @@ TEST_F(WorkAreas, Fieldex) {
     EXPECT_FALSE(frame::FIELDEX("INF"));
     db::DBSELECTAREA(20);
     EXPECT_FALSE(frame::FIELDEX("INFO"));
+}
+
+TEST_F(WorkAreas, ClosedateiSelectsTheFormerAreaAgain) {
+    db::DBCREATE("C:\\t", {{"A", 'C', 1, 0}});
+    db::DBSELECTAREA(3);
+    db::DBUSEAREA(false, "", "C:\\t", "t", true);
+    db::DBSELECTAREA(4);
+    EXPECT_TRUE(frame::CLOSEDATEI(3));
+    EXPECT_EQ(db::SELECT(), 4);
+    EXPECT_EQ(db::ALIAS(3), "");
+    EXPECT_TRUE(frame::CLOSEDATEI(9));  // an empty area
+    db::DBUSEAREA(false, "", "C:\\t", "t", true);
+    EXPECT_TRUE(frame::CLOSEDATEI("t"));
+    EXPECT_EQ(db::SELECT(), 4);
+    EXPECT_FALSE(db::USED());
 }
 
 }  // namespace

@@ -5,6 +5,6 @@
 
 namespace capture {
 
-bool table_ready(int area);
+bool has_controlling_order(int area);
 
 }  // namespace capture

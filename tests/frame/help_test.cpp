@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dbf/xbase.h"
-#include "forms/help.h"
+#include "frame/help.h"
 #include "runtime/text.h"
 #include "frame/installation.h"
 
@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         test::Installation::SetUp();
         table_access_settings();
-        forms::set_help_viewer([this](const std::filesystem::path& p) { shown.push_back(p); });
+        frame::set_help_viewer([this](const std::filesystem::path& p) { shown.push_back(p); });
         std::filesystem::create_directories(root / "c" / "qor");
         db::DBCREATE("C:\\qor\\whelp", {{"FORMNR", 'C', 10, 0}, {"PDF", 'C', 40, 0}});
         db::DBSELECTAREA(1);
@@ -51,7 +51,7 @@ TEST_F(Help, DocumentChoice) {
     for (const auto& c : cases) {
         shown.clear();
         rt::assign("wnr", c.wnr);
-        EXPECT_TRUE(forms::HELPME());
+        EXPECT_TRUE(frame::HELPME());
         EXPECT_EQ(shown_name(), c.document) << c.wnr;
     }
 }
@@ -59,11 +59,11 @@ TEST_F(Help, DocumentChoice) {
 TEST_F(Help, RecordDocumentIsTakenEvenWhenItsFileIsMissing) {
     touch(root / "c" / "qor" / "EX0022.pdf");
     rt::assign("wnr", "EX0022  ");
-    EXPECT_TRUE(forms::HELPME());
+    EXPECT_TRUE(frame::HELPME());
     // X17.pdf exists; the lookup names it.
     EXPECT_EQ(shown_name(), "X17.pdf");
     std::filesystem::remove(root / "c" / "qor" / "X17.pdf");
-    EXPECT_TRUE(forms::HELPME());
+    EXPECT_TRUE(frame::HELPME());
     EXPECT_EQ(shown.size(), 1u);  // nothing to show: a short message instead
     ASSERT_EQ(view.boxes().size(), 1u);
     EXPECT_EQ(view.boxes()[0].lines.at(1), "Hilfedokument X17.pdf nicht vorhanden");
@@ -72,29 +72,29 @@ TEST_F(Help, RecordDocumentIsTakenEvenWhenItsFileIsMissing) {
 TEST_F(Help, OpensTheTableOnceAndKeepsTheSelectedArea) {
     rt::assign("wnr", "S9999   ");
     db::DBSELECTAREA(12);
-    EXPECT_TRUE(forms::HELPME());
+    EXPECT_TRUE(frame::HELPME());
     EXPECT_EQ(db::SELECT(), 12);
     EXPECT_EQ(db::ALIAS(92), "WHELP");
     // The second F1 finds the table open: the file is not needed again.
     for (const char* f : {"whelp.dbf", "whelp.ntx"}) std::filesystem::remove(root / "c" / "qor" / f);
-    EXPECT_TRUE(forms::HELPME());
+    EXPECT_TRUE(frame::HELPME());
     EXPECT_EQ(shown.size(), 2u);
     EXPECT_TRUE(view.boxes().empty());
 }
 
 TEST_F(Help, HelpFolderFromThePathVariableWhenSet) {
-    EXPECT_EQ(forms::help_folder(), "C:\\qor\\");
+    EXPECT_EQ(frame::help_folder(), "C:\\qor\\");
     rt::PUBLIC("hilfenpfad", "D:\\hilfe\\");
-    EXPECT_EQ(forms::help_folder(), "D:\\hilfe\\");
+    EXPECT_EQ(frame::help_folder(), "D:\\hilfe\\");
     rt::assign("hilfenpfad", "   ");
-    EXPECT_EQ(forms::help_folder(), "C:\\qor\\");
+    EXPECT_EQ(frame::help_folder(), "C:\\qor\\");
 }
 
 TEST_F(Help, MissingTableGivesAMessageAndKeepsTheRunGoing) {
     rt::PUBLIC("hilfenpfad", "C:\\nirgends\\");
     rt::assign("wnr", "S9999   ");
     db::DBSELECTAREA(12);
-    EXPECT_TRUE(forms::HELPME());
+    EXPECT_TRUE(frame::HELPME());
     EXPECT_EQ(db::SELECT(), 12);
     EXPECT_FALSE(db::ALIAS(92) != "");
     ASSERT_EQ(view.boxes().size(), 1u);
@@ -105,15 +105,15 @@ TEST_F(Help, MissingTableGivesAMessageAndKeepsTheRunGoing) {
 TEST_F(Help, DamagedTableGivesAMessage) {
     std::ofstream(root / "c" / "qor" / "whelp.dbf", std::ios::trunc) << "kaputt";
     rt::assign("wnr", "S9999   ");
-    EXPECT_TRUE(forms::HELPME());
+    EXPECT_TRUE(frame::HELPME());
     EXPECT_EQ(view.boxes().size(), 1u);
     EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(Help, FhelpDoesNothing) {
     rt::assign("wnr", "S9999   ");
-    EXPECT_TRUE(forms::FHELP("EX021"));
-    EXPECT_TRUE(forms::FHELP());
+    EXPECT_TRUE(frame::FHELP("EX021"));
+    EXPECT_TRUE(frame::FHELP());
     EXPECT_EQ(rt::mvar("wnr").text(), "S9999   ");
 }
 

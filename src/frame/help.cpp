@@ -1,32 +1,20 @@
-#include "forms/help.h"
-
-#include <sys/wait.h>
-#include <unistd.h>
+#include "frame/help.h"
 
 #include "dbf/xbase.h"
 #include "forms/message_box.h"
 #include "frame/netopen.h"
+#include "os/command.h"
 #include "os/drives.h"
 #include "os/files.h"
 #include "runtime/error.h"
 #include "runtime/text.h"
 #include "runtime/variables.h"
 
-namespace forms {
+namespace frame {
 
 namespace {
-// Starts the viewer detached: the child starts it and ends at once, so no process is
-// left behind unreaped and F1 does not wait for the viewer. The file name is made before
-// forking: the children of a program with several threads must not allocate.
-void open_with_desktop(const std::filesystem::path& file) {
-    const std::string f = file.string();
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (fork() == 0) execlp("xdg-open", "xdg-open", f.c_str(), static_cast<char*>(nullptr));
-        _exit(0);
-    }
-    if (pid > 0) waitpid(pid, nullptr, 0);
-}
+// F1 does not wait for the viewer.
+void open_with_desktop(const std::filesystem::path& file) { os::start_detached({"xdg-open", file.string()}); }
 
 HelpViewer& viewer() {
     static HelpViewer v = open_with_desktop;
@@ -39,7 +27,7 @@ std::string text_of(std::string_view name) {
     return v.is_text() ? v.text() : std::string();
 }
 
-void tell(const std::string& line) { NBOX(5, rt::get("wnr"), 1, {line}); }
+void tell(const std::string& line) { forms::NBOX(5, rt::get("wnr"), 1, {line}); }
 }  // namespace
 
 void set_help_viewer(HelpViewer v) { viewer() = v ? std::move(v) : HelpViewer(open_with_desktop); }
@@ -71,7 +59,7 @@ bool HELPME() {
             int netdf = rt::is_var("netdf") && rt::mvar("netdf").is_number()
                             ? static_cast<int>(rt::mvar("netdf").num())
                             : 10;
-            bool netstatus = frame::NETOPEN("whelp", "S", 1, netdf, hilfenpfad, {"whelp"});
+            bool netstatus = NETOPEN("whelp", "S", 1, netdf, hilfenpfad, {"whelp"});
             rt::assign("netstatus", netstatus);
             if (!netstatus) {
                 db::DBSELECTAREA(sel);
@@ -101,4 +89,4 @@ bool HELPME() {
     return true;
 }
 
-}  // namespace forms
+}  // namespace frame

@@ -7,6 +7,8 @@
 // been read (hilfenpfad unset or blank) it is "\qor\" on the start drive (plwdf), where
 // the set-up tool creates the help table; the help documents lie beside it.
 // F1 never ends the run: a missing or unreadable help table gives a short message.
+// MAIN binds F1 to HELPME (a key binding), so every form running under it reaches the help
+// through the kit without calling up into the frame.
 #pragma once
 
 #include <filesystem>
@@ -15,7 +17,7 @@
 
 #include "runtime/value.h"
 
-namespace forms {
+namespace frame {
 
 bool HELPME();
 bool FHELP(const rt::Value& fnr = {});
@@ -27,4 +29,4 @@ std::string help_folder();
 using HelpViewer = std::function<void(const std::filesystem::path&)>;
 void set_help_viewer(HelpViewer v);
 
-}  // namespace forms
+}  // namespace frame

@@ -1,8 +1,7 @@
-// Small callable procedures for paths, folders and drives, the background picture of a
-// form, the notice for a module under revision and the closing of one work area.
+// Folder texts, the current folder and drive kinds: PFADWAND and CDSLASH shape a folder
+// text, CHDIR changes the current folder, ISFLOPPY, ISFIXED and ISDRIVE tell a drive's kind.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +11,8 @@ namespace frame {
 
 // The text without its last character.
 std::string PFADWAND(std::string_view wandpfad);
+// Trims, ends the folder with "\" and puts "\" in front unless it begins with a drive.
+std::string CDSLASH(std::string_view wpfad);
 // Changes the current folder (os::DIRCHANGE). While clv is true the result is a logical
 // (false for a negative change code), otherwise the change code itself.
 rt::Value CHDIR(std::string_view changepfad);
@@ -19,15 +20,7 @@ rt::Value CHDIR(std::string_view changepfad);
 bool ISFLOPPY(std::string_view islw);
 bool ISFIXED(std::string_view islw);
 bool ISDRIVE(std::string_view islw);
-// Fixed answers.
+// A fixed answer: true.
 bool ISDIR();
-bool BEEP();
-bool ISPRUEF();
-// Sets element 25 (background picture) of the options list visible as GetOptions.
-bool CBITMAP();
-// Notice "Modul wird überarbeitet " (or msg) under the form number "S9014   " for 6 seconds.
-bool MODULSPERRE(std::optional<rt::Value> msg = std::nullopt);
-// Closes the table of one work area and selects the area selected before.
-bool CLOSEDATEI(const rt::Value& dselect);
 
 }  // namespace frame

@@ -1,10 +1,10 @@
-#include "capture/table_ready.h"
+#include "capture/controlling_order.h"
 
 #include "dbf/xbase.h"
 
 namespace capture {
 
-bool table_ready(int area) {
+bool has_controlling_order(int area) {
     return db::ORDCOUNT(area) > 0;
 }
 

@@ -1,0 +1,163 @@
+#include "tables/installation.h"
+
+#include <cctype>
+#include <filesystem>
+#include <vector>
+
+#include "dbf/xbase.h"
+#include "os/drives.h"
+#include "os/files.h"
+#include "runtime/cp850.h"
+#include "runtime/error.h"
+#include "tables/capture_layouts.h"
+#include "tables/structure_table.h"
+
+namespace fs = std::filesystem;
+
+namespace tables {
+
+namespace {
+
+// Makes the drive's folder under the data root when the drive has none yet.
+void ensure_drive(char drive, const Say& say) {
+    if (os::drive_exists(drive)) return;
+    const fs::path folder = os::data_root() / std::string(1, static_cast<char>(std::tolower(drive)));
+    fs::create_directories(folder);
+    // A letter that drives.conf points elsewhere is not ours to make: leave it as it was.
+    if (!os::drive_exists(drive)) {
+        std::error_code ec;
+        fs::remove(folder, ec);
+        os::drive_folder(drive);  // the clear error naming the drive
+    }
+    say("Laufwerk "_cp + drive + ": angelegt: "_cp + rt::from_utf8(folder.string()));
+}
+
+void ensure_folder(const std::string& folder, const Say& say) {
+    std::error_code ec;
+    if (fs::is_directory(os::resolve(folder), ec)) {
+        say("Ordner "_cp + folder + " ist vorhanden"_cp);
+        return;
+    }
+    if (os::DIRMAKE(folder) != 0)
+        throw rt::Error("Ordner "_cp + folder + " kann nicht angelegt werden"_cp, "DIRMAKE", folder);
+    say("Ordner "_cp + folder + " angelegt"_cp);
+}
+
+// One table of the installation: how its empty file is made, its index key and the
+// records it starts with.
+struct TableSetup {
+    std::string name;
+    bool has_memo = false;
+    void (*create)(const std::string& file) = nullptr;
+    std::string index_key;
+    void (*fill)() = nullptr;
+};
+
+void create_capture_table(const std::string& file) { create_table_from_layout(file, KD7); }
+void create_device_table(const std::string& file) { create_table_from_layout(file, KD23); }
+
+// The help table: the form number as key, the help document's name without ".pdf".
+void create_help_table(const std::string& file) {
+    db::DBCREATE(file, {{"FORMNR", 'C', 10, 0}, {"PDF", 'C', 40, 0}});
+}
+
+// The six device columns of the capture form, in the order of the capture record's groups.
+void fill_device_table() {
+    const std::vector<std::string> titles = {
+        "Kessel"_cp, "Brenner"_cp, "Boiler"_cp, "Pumpe"_cp, "Festbrennstoff 1"_cp, "Festbrennstoff 2"_cp,
+    };
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        db::DBAPPEND();
+        db::fput("GERAET", std::to_string(i + 1));
+        db::fput("TITEL", titles[i]);
+        db::fput("FELD1", "Bezeichnung"_cp);
+        db::fput("FELD2", "Typ"_cp);
+        db::fput("FELD3", "Hersteller"_cp);
+        db::fput("FELD4", "Baujahr"_cp);
+        db::fput("FELD5", "Nummer"_cp);
+        db::fput("FELD6", "Leistung kW"_cp);
+    }
+}
+
+void remove_table_files(const std::string& base) {
+    for (const char* ext : {".dbf", ".dbt", ".ntx"}) {
+        std::error_code ec;
+        fs::remove(os::resolve(base + ext), ec);
+    }
+}
+
+std::string records_text(long records) {
+    return std::to_string(records) + (records == 1 ? " Datensatz"_cp : " Datensätze"_cp);
+}
+
+void open_exclusive(const std::string& base) {
+    db::DBUSEAREA(true, "", base, "", false);
+    if (db::NETERR()) throw rt::Error("Tabelle kann nicht geöffnet werden"_cp, "DBUSEAREA", base + ".dbf");
+}
+
+// The index of an existing table is missing (deleted, or lost with its folder): it is built
+// again on the key the tool creates it with; the table's records stay as they are.
+void build_missing_index(const std::string& base, const TableSetup& t, const Say& say) {
+    open_exclusive(base);
+    const long records = db::RECCOUNT();
+    try {
+        db::DBCREATEINDEX(base, t.index_key);
+        db::DBCLOSEAREA();
+    } catch (...) {
+        // A half-written index would be taken for a whole one by the next run.
+        db::DBCLOSEALL();
+        std::error_code ec;
+        fs::remove(os::resolve(base + ".ntx"), ec);
+        throw;
+    }
+    say("Fehlender Index "_cp + t.name + ".ntx auf "_cp + t.index_key + " angelegt ("_cp + records_text(records) + ")");
+}
+
+void set_up_table(const std::string& folder, const TableSetup& t, const Say& say) {
+    const std::string base = folder + t.name;
+    if (os::FILE(base + ".dbf")) {
+        say("Tabelle "_cp + base + ".dbf ist schon vorhanden und bleibt unverändert"_cp);
+        if (!os::FILE(base + ".ntx")) build_missing_index(base, t, say);
+        return;
+    }
+    try {
+        t.create(base);
+        open_exclusive(base);
+        long records = 0;
+        if (t.fill) {
+            t.fill();
+            records = db::RECCOUNT();
+        }
+        db::DBCREATEINDEX(base, t.index_key);
+        db::DBCLOSEAREA();
+        std::string what = "Tabelle "_cp + base + ".dbf angelegt ("_cp;
+        if (t.has_memo) what += "Memodatei "_cp + t.name + ".dbt, "_cp;
+        what += "Index "_cp + t.name + ".ntx auf "_cp + t.index_key;
+        what += ", "_cp + records_text(records) + ")";
+        say(what);
+    } catch (...) {
+        // A half-made table would be skipped by the next run: remove what this run made.
+        db::DBCLOSEALL();
+        remove_table_files(base);
+        throw;
+    }
+}
+
+}  // namespace
+
+void set_up_installation(char drive, const Say& say) {
+    ensure_drive(drive, say);
+    const std::string folder = std::string(1, drive) + ":\\qor\\";
+    ensure_folder(folder, say);
+
+    const std::vector<TableSetup> setups = {
+        {"exkdobjekt", true, create_capture_table, "OBNR", nullptr},
+        {"geraete", false, create_device_table, "GERAET", fill_device_table},
+        {"whelp", false, create_help_table, "FORMNR", nullptr},
+    };
+    for (const auto& t : setups) set_up_table(folder, t, say);
+    db::DBCLOSEALL();
+    say("Einrichtung auf Laufwerk "_cp + drive + ": beendet"_cp);
+}
+
+}  // namespace tables
