@@ -148,7 +148,7 @@ void BM_ExportWithIndex(benchmark::State& st) {
     for (auto _ : st) {
         DBUSEAREA(false, "", table(n), "", false);
         ORDLISTADD(table(n));
-        _DbExport(target);
+        DbExport(target);
         DBCLOSEALL();
         DBUSEAREA(false, "", target);
         DBCREATEINDEX(target, "obnr");

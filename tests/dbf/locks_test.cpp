@@ -243,14 +243,14 @@ TEST_F(Locks, ExportFailsWhileAnotherProgramHasTheTargetOpen) {
     });
     DBUSEAREA(false, "", "C:\\t");
     try {
-        _DbExport("C:\\x");
+        DbExport("C:\\x");
         ADD_FAILURE() << "exported";
     } catch (const rt::Error& e) {
         EXPECT_TRUE(e.can_retry());
     }
     EXPECT_EQ(bytes("x.dbf"), before);
     other.release();
-    _DbExport("C:\\x");
+    DbExport("C:\\x");
     DBUSEAREA(true, "", "C:\\x");
     EXPECT_EQ(RECCOUNT(), 3);
 }
@@ -297,7 +297,7 @@ TEST_F(Locks, SharedExportTakesRecordsAnotherProgramAppendedSinceTheOpen) {
             DBCOMMIT();
         });
     }
-    _DbExport("C:\\x");
+    DbExport("C:\\x");
     DBUSEAREA(true, "", "C:\\x");
     EXPECT_EQ(RECCOUNT(), 4);
 }

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "dbf/ntx_index.h"
+#include "dbf/ntx_page.h"
 #include "dbf/table.h"
 #include "fixture.h"
 #include "os/error_handler.h"
@@ -367,7 +368,7 @@ TEST_F(TableTest, SetDeletedHidesRecordsFromMovesSeeksAndExport) {
     EXPECT_EQ(fget("OBNR").text(), "B       ");
     EXPECT_FALSE(DBSEEK("C"));
     EXPECT_TRUE(DBSEEK("D"));
-    _DbExport("C:\\x");
+    DbExport("C:\\x");
     rt::SET(rt::SET_DELETED, false);
     EXPECT_TRUE(DBSEEK("C"));
     EXPECT_TRUE(DELETED());
@@ -389,7 +390,7 @@ TEST_F(TableTest, ExportCopiesInIndexOrderWithMemosAndTheIndexBuildPutsTheSetInP
         add(k);
         fput("INFO", k == "A" ? memo : k == "B" ? std::string() : "c");
     }
-    _DbExport("C:\\x");
+    DbExport("C:\\x");
     // the old set stands untouched until the index of the copy is built
     EXPECT_EQ(bytes("x.dbf"), old_dbf);
     EXPECT_EQ(bytes("x.ntx"), old_ntx);
@@ -417,7 +418,7 @@ TEST_F(TableTest, ExportCopiesInIndexOrderWithMemosAndTheIndexBuildPutsTheSetInP
 }
 
 TEST_F(TableTest, CreateRefusesBadFieldLists) {
-    for (auto fields : std::vector<std::vector<FieldDef>>{
+    for (auto fields : std::vector<std::vector<Field>>{
              {{"A", 'C', 0, 0}}, {{"A", 'X', 3, 0}}, {{"", 'C', 3, 0}}, {{"A", 'C', 3, 0}, {"a", 'C', 3, 0}}, {}}) {
         try {
             DBCREATE("C:\\bad", fields);

@@ -100,7 +100,7 @@ DbfFile::~DbfFile() {
 }
 
 void DbfFile::pread_all(long long off, char* out, std::size_t n) {
-    if (file_.read_at(off, out, n, "DBREAD") < n) damaged(path_, "Datei endet vor dem Satzende"_cp);
+    if (in_->read_at(off, out, n, "DBREAD") < n) damaged(path_, "Datei endet vor dem Satzende"_cp);
 }
 
 void DbfFile::pwrite_all(long long off, const char* p, std::size_t n) { file_.write_at(off, p, n, "DBWRITE"); }
@@ -115,21 +115,29 @@ void DbfFile::attach(File file, const std::filesystem::path& path, bool readonly
     path_ = path;
     readonly_ = readonly;
     file_ = std::move(file);
+    in_ = &file_;
+    rn_ = wn_ = 0;
+}
+
+void DbfFile::attach(Image image, const std::filesystem::path& path) {
+    close();
+    path_ = path;
+    readonly_ = true;
+    image_ = std::move(image);
+    in_ = &image_;
     rn_ = wn_ = 0;
 }
 
 void DbfFile::read_header(bool shared) {
-    struct stat st {};
-    if (::fstat(file_.fd(), &st) != 0) io_error("DBUSEAREA", path_, errno);
-    if (!S_ISREG(st.st_mode)) damaged(path_, "keine Datei"_cp);
+    if (file_ && !S_ISREG(file_.status("DBUSEAREA").st_mode)) damaged(path_, "keine Datei"_cp);
     char h32[32];
-    if (file_.read_at(0, h32, 32, "DBUSEAREA") < 32) damaged(path_, "Dateikopf unvollständig"_cp);
+    if (in_->read_at(0, h32, 32, "DBUSEAREA") < 32) damaged(path_, "Dateikopf unvollständig"_cp);
     std::size_t hlen = u16(h32 + 8);
     std::string header(hlen, '\0');
-    if (hlen < 32 || file_.read_at(0, header.data(), hlen, "DBUSEAREA") < hlen)
+    if (hlen < 32 || in_->read_at(0, header.data(), hlen, "DBUSEAREA") < hlen)
         damaged(path_, "Kopflänge passt nicht zur Datei"_cp);
     // the size after the count: an append in progress only makes the file longer
-    parse_header(header, file_.size("DBUSEAREA"), shared);
+    parse_header(header, in_->size("DBUSEAREA"), shared);
 }
 
 long DbfFile::records_held(long long count, long long file_size, bool shared) {
@@ -191,26 +199,28 @@ void DbfFile::parse_header(std::string_view h, long long file_size, bool shared)
 
 void DbfFile::close() {
     map_ = Mapping();
-    if (!file_) return;
-    try {
-        if (!readonly_) flush();
-    } catch (...) {
-        file_.close();
-        throw;
-    }
-    file_.close();
+    // closed also when the last flush fails
+    struct Closed {
+        DbfFile* d;
+        ~Closed() {
+            d->file_.close();
+            d->image_ = Image();
+            d->in_ = nullptr;
+        }
+    } closed{this};
+    if (file_ && !readonly_) flush();
 }
 
 void DbfFile::reload_count() {
     if (!write_through_) return;
     char b[4];
     pread_all(4, b, 4);
-    count_ = disk_count_ = records_held(u32(b), file_.size("DBREAD"), true);
+    count_ = disk_count_ = records_held(u32(b), in_->size("DBREAD"), true);
     rn_ = 0;
 }
 
 bool DbfFile::map_upto(long recno) {
-    if (write_through_ || recno < 1 || recno > disk_count_) return false;
+    if (write_through_ || !file_ || recno < 1 || recno > disk_count_) return false;
     std::size_t end = std::size_t(rec_offset(recno)) + std::size_t(record_len_);
     if (end <= map_.size()) return true;
     map_ = Mapping();

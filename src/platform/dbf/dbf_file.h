@@ -10,17 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "field.h"
 #include "file.h"
+#include "reader.h"
 
 namespace db {
-
-struct Field {
-    std::string name;  // upper case
-    char type = 'C';
-    int len = 0;
-    int dec = 0;
-    int offset = 0;  // inside the record (the flag byte is offset 0)
-};
 
 // Checks a field list for a new table (names, types, widths); throws an error naming the field.
 void check_field_list(const std::vector<Field>& fields, const std::filesystem::path& file);
@@ -42,14 +36,14 @@ public:
     // Takes an open file (named path in errors) without reading anything yet: the share
     // lock comes before the header is judged.
     void attach(File file, const std::filesystem::path& path, bool readonly);
+    // Takes a file's bytes (named path in errors), read-only.
+    void attach(Image image, const std::filesystem::path& path);
     // Reads and checks the header. shared: another program may be appending, so a record
     // count one record ahead of the file is that append in progress, not damage.
     void read_header(bool shared);
-    // Parses and checks a header image of a file of file_size bytes (also used by the fuzzer).
-    void parse_header(std::string_view bytes, long long file_size, bool shared = false);
     void close();
 
-    bool is_open() const { return static_cast<bool>(file_); }
+    bool is_open() const { return in_ != nullptr; }
     File& file() { return file_; }
     const std::filesystem::path& path() const { return path_; }
     const std::vector<Field>& fields() const { return fields_; }
@@ -82,6 +76,8 @@ public:
     void zap();
 
 private:
+    // Parses and checks the header bytes of a file of file_size bytes.
+    void parse_header(std::string_view bytes, long long file_size, bool shared);
     void pread_all(long long off, char* out, std::size_t n);
     void pwrite_all(long long off, const char* p, std::size_t n);
     long long rec_offset(long recno) const { return header_len_ + static_cast<long long>(recno - 1) * record_len_; }
@@ -94,6 +90,8 @@ private:
 
     std::filesystem::path path_;
     File file_;
+    Image image_;
+    const Reader* in_ = nullptr;  // file_ or image_ while open
     bool readonly_ = false;
     bool write_through_ = false;
     std::vector<Field> fields_;

@@ -202,11 +202,13 @@ void File::start_writeback(long long offset, long long length) noexcept {
     if (length > 0) (void)::sync_file_range(fd_, offset, length, SYNC_FILE_RANGE_WRITE);
 }
 
-long long File::size(std::string_view operation) const {
+struct stat File::status(std::string_view operation) const {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) io_error(operation, name_, errno);
-    return st.st_size;
+    return st;
 }
+
+long long File::size(std::string_view operation) const { return status(operation).st_size; }
 
 Mapping File::map(std::size_t length) const {
     Mapping m;
@@ -248,7 +250,7 @@ void sync_folder(const std::filesystem::path& folder, std::string_view operation
     std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : folder;
     File f(dir, O_RDONLY | O_DIRECTORY, operation);
     if (int err = injected()) io_error(operation, dir, err);
-    if (::fsync(f.fd()) != 0 && errno != EINVAL) io_error(operation, dir, errno);
+    if (::fsync(f.fd_) != 0 && errno != EINVAL) io_error(operation, dir, errno);
 }
 
 }  // namespace db

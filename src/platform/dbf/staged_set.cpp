@@ -121,8 +121,7 @@ void StagedSet::commit(FileWriter ntx, std::string_view operation) {
     // a staged file that someone removed meanwhile would leave the set half renamed; trying
     // again cannot bring it back, the copy has to be made anew
     for (const auto* w : {&dbf_, &dbt_, &ntx_}) {
-        struct stat st {};
-        if (*w && (::fstat((*w)->file().fd(), &st) != 0 || st.st_nlink == 0))
+        if (*w && (*w)->file().status(operation).st_nlink == 0)
             usage_error(operation, "Die neue Datei wurde von einem anderen Programm entfernt"_cp, (*w)->target());
     }
     std::vector<Step> steps;
@@ -217,9 +216,9 @@ bool finish_replacement(const fs::path& file, std::string_view operation) {
     File journal = File::open_existing(jpath, O_RDWR, operation);
     if (!journal) return true;
     if (!journal.share_lock(true)) return false;  // being committed right now
-    struct stat named {}, held {};
-    if (::stat(jpath.c_str(), &named) != 0 || ::fstat(journal.fd(), &held) != 0 || named.st_ino != held.st_ino ||
-        named.st_dev != held.st_dev)
+    struct stat named {};
+    const struct stat held = journal.status(operation);
+    if (::stat(jpath.c_str(), &named) != 0 || named.st_ino != held.st_ino || named.st_dev != held.st_dev)
         return true;  // finished meanwhile
     long long size = journal.size(operation);
     if (size > 64 * 1024) damaged(jpath, "Ersetzungsprotokoll unvollständig"_cp);
