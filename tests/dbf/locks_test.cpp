@@ -233,6 +233,37 @@ TEST_F(Locks, SharedIndexChangesReachAnotherProgramsCachedPages) {
     EXPECT_EQ(RECNO(), 4);
 }
 
+TEST_F(Locks, SeeksSeeAnotherProgramsIndexChangeAndDoNotWaitForItsIndexLock) {
+    open_shared(false);
+    EXPECT_FALSE(DBSEEK("NEU"));
+    // the other program's change lands between two of our seeks
+    OtherProgram([] {
+        open_shared();
+        DBAPPEND();
+        fput("OBNR", "NEU");
+        DBCOMMIT();
+    }).release();
+    EXPECT_TRUE(DBSEEK("NEU"));
+    EXPECT_EQ(RECNO(), 4);
+    // while it holds the index lock for its next change, our seeks on the cached pages go on
+    OtherProgram writing([] {
+        int fd = ::open(os::resolve("C:\\t.ntx").c_str(), O_RDWR);
+        if (fd < 0 || !classic_lock(fd, kLockBase, 1, false)) throw 1;
+    });
+    pid_t seeker = fork();
+    if (seeker == 0) _exit(DBSEEK("B") && DBSEEK("NEU") && RECNO() == 4 ? 0 : 1);
+    int status = 0;
+    bool ended = false;
+    while (!ended && !lock_awaited(file("t.ntx"))) {
+        ended = waitpid(seeker, &status, WNOHANG) == seeker;
+        usleep(1000);
+    }
+    writing.release();
+    if (!ended) waitpid(seeker, &status, 0);
+    EXPECT_TRUE(ended) << "a seek waited for the index lock";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 TEST_F(Locks, ExportFailsWhileAnotherProgramHasTheTargetOpen) {
     DBCREATE("C:\\x", {{"ALT", 'C', 3, 0}});
     std::string before = bytes("x.dbf");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <random>
 
 #include "dbf/ntx_index.h"
@@ -415,6 +416,82 @@ TEST_F(TableTest, ExportCopiesInIndexOrderWithMemosAndTheIndexBuildPutsTheSetInP
     EXPECT_EQ(fget("INFO").text(), "");
     DBGOTO(3);
     EXPECT_EQ(fget("INFO").text(), "c");
+}
+
+TEST_F(TableTest, ASeekFollowsDeletionsMadeAfterEarlierSeeks) {
+    DBCREATE("C:\\t", kLayout);
+    DBUSEAREA(false, "", "C:\\t");
+    DBCREATEINDEX("C:\\t", "OBNR");
+    add("A");
+    add("B");
+    rt::SET(rt::SET_DELETED, true);
+    for (bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "shared" : "exclusive");
+        DBCLOSEALL();
+        DBUSEAREA(false, "", "C:\\t", "", shared);
+        ORDLISTADD("C:\\t");
+        ASSERT_TRUE(DBSEEK("A"));
+        ASSERT_TRUE(RLOCK());
+        DBDELETE();
+        DBCOMMIT();  // past the write-back run too
+        DBUNLOCK();
+        EXPECT_FALSE(DBSEEK("A"));
+        EXPECT_TRUE(DBSEEK("B"));
+        DBGOTO(1);
+        ASSERT_TRUE(RLOCK());
+        DBRECALL();
+        DBCOMMIT();
+        DBUNLOCK();
+        EXPECT_TRUE(DBSEEK("A"));
+    }
+}
+
+TEST_F(TableTest, TheIndexOfAnExportsCopyHoldsTheKeysOfTheCopysRecords) {
+    struct Case {
+        const char* what;
+        const char* key;
+        std::function<void()> before_export, before_index;
+    };
+    const std::vector<Case> cases = {
+        {"the source's key", "obnr", [] {}, [] {}},
+        {"a record changed behind the source's index", "OBNR",
+         [] {
+             ORDLISTCLEAR();
+             DBGOTO(2);
+             fput("OBNR", "Z");
+             ORDLISTADD("C:\\t");
+         },
+         [] {}},
+        {"the copy changed before its index", "OBNR", [] {},
+         [] {
+             DBGOTO(1);
+             fput("OBNR", "Q");
+         }},
+        {"another key", "NAME", [] {}, [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DBCREATE("C:\\t", kLayout);
+        DBUSEAREA(false, "", "C:\\t");
+        DBCREATEINDEX("C:\\t", "OBNR");
+        for (std::string k : {"C", "A", "B", "A"}) add(k, "n" + std::to_string(RECCOUNT() % 3));
+        c.before_export();
+        DbExport("C:\\x");
+        DBCLOSEALL();
+        DBUSEAREA(false, "", "C:\\x");
+        c.before_index();
+        DBCREATEINDEX("C:\\x", c.key);
+        std::vector<std::pair<std::string, uint32_t>> want;
+        for (long r = 1; r <= RECCOUNT(); ++r) {
+            DBGOTO(r);
+            want.emplace_back(fget(c.key).text(), uint32_t(r));
+        }
+        std::sort(want.begin(), want.end());
+        DBCLOSEALL();
+        std::vector<std::pair<std::string, uint32_t>> got;
+        for (const KeyEntry& e : entries_of(file("x.ntx"), file("x.dbf"))) got.emplace_back(e.key, e.recno);
+        EXPECT_EQ(got, want);
+    }
 }
 
 TEST_F(TableTest, CreateRefusesBadFieldLists) {

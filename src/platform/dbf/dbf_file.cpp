@@ -117,6 +117,7 @@ void DbfFile::attach(File file, const std::filesystem::path& path, bool readonly
     file_ = std::move(file);
     in_ = &file_;
     rn_ = wn_ = 0;
+    flags_.clear();
 }
 
 void DbfFile::attach(Image image, const std::filesystem::path& path) {
@@ -126,6 +127,7 @@ void DbfFile::attach(Image image, const std::filesystem::path& path) {
     image_ = std::move(image);
     in_ = &image_;
     rn_ = wn_ = 0;
+    flags_.clear();
 }
 
 void DbfFile::read_header(bool shared) {
@@ -220,7 +222,7 @@ void DbfFile::reload_count() {
 }
 
 bool DbfFile::map_upto(long recno) {
-    if (write_through_ || !file_ || recno < 1 || recno > disk_count_) return false;
+    if (!file_ || recno < 1 || recno > disk_count_) return false;
     std::size_t end = std::size_t(rec_offset(recno)) + std::size_t(record_len_);
     if (end <= map_.size()) return true;
     map_ = Mapping();
@@ -260,9 +262,17 @@ void DbfFile::read_record(long recno, char* out) {
 char DbfFile::flag(long recno) {
     if (recno < 1 || recno > count_) usage_error("DBGOTO", "Satznummer außerhalb der Datei"_cp, path_);
     if (wn_ && recno >= wfirst_ && recno < wfirst_ + wn_) return wbuf_[std::size_t(recno - wfirst_) * record_len_];
+    // an exclusive file's flags change only through us: they are kept once read
+    char* kept = nullptr;
+    if (!write_through_) {
+        if (flags_.size() < std::size_t(count_)) flags_.resize(std::size_t(count_), '\0');
+        kept = &flags_[std::size_t(recno - 1)];
+        if (*kept) return *kept;
+    }
     char c;
-    if (!write_through_ && map_upto(recno) && from_map(rec_offset(recno), &c, 1)) return c;
-    pread_all(rec_offset(recno), &c, 1);
+    // a shared file too: another program's write cannot tear a single byte
+    if (!(map_upto(recno) && from_map(rec_offset(recno), &c, 1))) pread_all(rec_offset(recno), &c, 1);
+    if (kept) *kept = c;
     return c;
 }
 
@@ -290,6 +300,7 @@ void DbfFile::write_record(long recno, const char* rec) {
     }
     if (rn_ && recno >= rfirst_ && recno < rfirst_ + rn_)
         std::memcpy(rbuf_.data() + std::size_t(recno - rfirst_) * record_len_, rec, record_len_);
+    if (std::size_t(recno) <= flags_.size()) flags_[std::size_t(recno - 1)] = rec[0];
     if (write_through_) {
         pwrite_all(rec_offset(recno), rec, record_len_);
         header_dirty_ = true;
@@ -362,6 +373,7 @@ void DbfFile::sync() {
 
 void DbfFile::zap() {
     map_ = Mapping();
+    flags_.clear();
     wn_ = rn_ = 0;
     wbuf_.clear();
     count_ = 0;

@@ -100,9 +100,12 @@ private:
     long count_ = 0;       // records in the table (including pending appends)
     long disk_count_ = 0;  // records in the header on disk
     bool header_dirty_ = false;
-    // Exclusive files are read through a read-only mapping of the validated part; a file
-    // that someone shortens meanwhile gives the damage error, not a signal.
+    // Exclusive files are read through a read-only mapping of the validated part (shared
+    // ones only their deletion flags); a file that someone shortens meanwhile gives the
+    // damage error, not a signal.
     Mapping map_;
+    // Deletion flags of an exclusive file once read, by record (0: not read yet).
+    std::vector<char> flags_;
     // Read window (when mapping fails): records [rfirst_, rfirst_ + rn_).
     std::vector<char> rbuf_;
     long rfirst_ = 0, rn_ = 0;

@@ -11,6 +11,8 @@
 #include <csignal>
 #include <cstring>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "file_faults.h"
@@ -229,6 +231,15 @@ void File::lock_wait(long long start, long long length, bool exclusive) {
     lock_range_wait(fd_, start, length, exclusive);
 }
 void File::unlock(long long start, long long length) { unlock_range(fd_, start, length); }
+
+void close_later(std::vector<File> files) {
+    if (files.empty()) return;
+    try {
+        std::thread([files = std::move(files)]() mutable { files.clear(); }).detach();
+    } catch (const std::system_error&) {
+        // no thread to be had: they are closed here
+    }
+}
 
 void remove_file(const std::filesystem::path& file, std::string_view operation) {
     if (int err = injected()) io_error(operation, file, err);

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "reader.h"
 
@@ -91,6 +92,11 @@ private:
     int fd_ = -1;
     std::filesystem::path name_;
 };
+
+// Closes files on a thread of its own: the last close of a large file that was removed or
+// renamed over frees its blocks, which can take as long as writing a fresh copy did, and
+// nothing the caller does depends on it.
+void close_later(std::vector<File> files);
 
 // unlink(2). A missing file is no error; other failures raise.
 void remove_file(const std::filesystem::path& file, std::string_view operation);

@@ -32,6 +32,12 @@ uint32_t memo_ref(std::string_view field, const std::filesystem::path& dbf, long
     return static_cast<uint32_t>(std::strtoul(t.c_str(), nullptr, 10));
 }
 
+std::string memo_field(uint32_t block) {
+    std::string field(10, ' ');
+    for (std::size_t at = field.size(); block != 0; block /= 10) field[--at] = char('0' + block % 10);
+    return field;
+}
+
 std::string memo_header_bytes() {
     std::string h(kMemoBlock, '\0');
     put32(h.data(), 1);
@@ -71,9 +77,27 @@ void MemoFile::check_header() {
 }
 
 void MemoFile::close() {
+    map_ = Mapping();
     file_.close();
     image_ = Image();
     in_ = nullptr;
+}
+
+std::size_t MemoFile::fetch(long long offset, char* out, std::size_t n) {
+    if (!shared_ && file_) {
+        const auto end = static_cast<std::size_t>(offset) + n;
+        if (end > map_.size()) {
+            // the file grew since it was mapped (memos written since)
+            long long size = file_.size("MEMOREAD");
+            if (static_cast<unsigned long long>(size) > map_.size()) {
+                map_ = Mapping();
+                map_ = file_.map(static_cast<std::size_t>(size));
+            }
+        }
+        // a file shortened meanwhile is read from the file, which tells where it ends now
+        if (end <= map_.size() && map_.copy(static_cast<std::size_t>(offset), out, n)) return n;
+    }
+    return in_->read_at(offset, out, n, "MEMOREAD");
 }
 
 std::string MemoFile::read(uint32_t block) {
@@ -81,9 +105,11 @@ std::string MemoFile::read(uint32_t block) {
     long long off = static_cast<long long>(block) * kMemoBlock;
     std::string out;
     char buf[8 * kMemoBlock];
+    // most memos fit in their first block
+    std::size_t want = kMemoBlock;
     bool first = true;
     while (out.size() < kMaxMemo) {
-        std::size_t r = in_->read_at(off, buf, sizeof buf, "MEMOREAD");
+        std::size_t r = fetch(off, buf, want);
         if (r == 0) {
             if (first) damaged(path_, "Memoblock " + std::to_string(block) + " liegt hinter dem Dateiende"_cp);
             break;
@@ -96,6 +122,7 @@ std::string MemoFile::read(uint32_t block) {
         }
         out.append(buf, r);
         off += static_cast<long long>(r);
+        want = sizeof buf;
     }
     return out;
 }
@@ -158,6 +185,7 @@ void MemoFile::sync() {
 }
 
 void MemoFile::zap() {
+    map_ = Mapping();
     std::string h = memo_header_bytes();
     file_.truncate(0, "DBZAP");
     file_.write_at(0, h.data(), h.size(), "DBZAP");

@@ -18,6 +18,9 @@ inline constexpr int kMemoBlock = 512;
 // empty memo. Anything else is damage of the table dbf in record recno.
 uint32_t memo_ref(std::string_view field, const std::filesystem::path& dbf, long recno);
 
+// The 10 bytes of a memo field that names block (blanks for 0, an empty memo).
+std::string memo_field(uint32_t block);
+
 // The bytes of an empty memo file (block 0 only, next free block 1).
 std::string memo_header_bytes();
 
@@ -51,6 +54,9 @@ public:
     void zap();
 
 private:
+    // Reads up to n bytes at offset: an exclusive file through a mapping, else (or where the
+    // mapping does not reach) from the file.
+    std::size_t fetch(long long offset, char* out, std::size_t n);
     uint32_t next_free();
     bool holds(uint32_t block, std::size_t blocks, uint32_t next);
     void check_header();
@@ -58,6 +64,7 @@ private:
     File file_;
     Image image_;
     const Reader* in_ = nullptr;  // file_ or image_ while open
+    Mapping map_;  // of an exclusive file, for reading
     bool shared_ = false;
     bool readonly_ = false;
 };

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -18,6 +19,19 @@ inline constexpr int kNtxExprLen = 256;
 
 // Max keys per page for a key size: (1024 - 2) / (key size + 10) - 1, one lower when odd.
 int ntx_max_keys(int key_size);
+
+// Compares n bytes as unsigned bytes (memcmp's order), eight at a time.
+inline int ntx_compare_bytes(const char* a, const char* b, std::size_t n) {
+    for (; n >= 8; a += 8, b += 8, n -= 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+    }
+    for (; n > 0; ++a, ++b, --n)
+        if (*a != *b) return static_cast<unsigned char>(*a) < static_cast<unsigned char>(*b) ? -1 : 1;
+    return 0;
+}
 
 // Orders entries by key bytes, then record number.
 inline int ntx_compare(std::string_view ak, uint32_t ar, std::string_view bk, uint32_t br) {

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <functional>
 #include <unordered_set>
+#include <utility>
 
+#include "byte_order.h"
 #include "file_locks.h"
 #include "runtime/cp850.h"
 #include "table_errors.h"
@@ -74,6 +76,8 @@ void NtxTree::open(const std::filesystem::path& path, const std::vector<Field>& 
         } unlock{this};
         read_header(true);
         compile_key(fields);
+        // the header's version counter, read without the lock before each read (ntx_tree.h)
+        if (shared_) head_ = file_.map(kNtxPage);
     } catch (...) {
         file_.close();
         in_ = nullptr;
@@ -102,10 +106,11 @@ void NtxTree::close() {
     struct Closed {
         NtxTree* t;
         ~Closed() {
+            t->head_ = Mapping();
             t->file_.close();
             t->image_ = Image();
             t->in_ = nullptr;
-            t->cache_.clear();
+            t->drop_cache();
         }
     } closed{this};
     flush();
@@ -119,7 +124,7 @@ void NtxTree::read_header(bool initial) {
     if (initial) {
         header_ = std::move(now);
     } else {
-        if (now.version != header_.version) cache_.clear();
+        if (now.version != header_.version) drop_cache();
         header_.version = now.version;
         header_.root = now.root;
         header_.next_free = now.next_free;
@@ -132,17 +137,31 @@ void NtxTree::check_depth(std::size_t depth) const {
 }
 
 NtxTree::Node& NtxTree::node(uint32_t page) {
-    auto it = cache_.find(page);
-    if (it != cache_.end()) return it->second;
+    if (Node* n = cached(page)) return *n;
+    if (cached_only_) throw CacheMiss{};
     if (page == 0 || page % kNtxPage || page + static_cast<long long>(kNtxPage) > file_end_)
         damaged(path_, "Indexseite außerhalb der Datei"_cp);
     char buf[kNtxPage];
     pread_all(page, buf, kNtxPage);
-    NtxNode decoded = ntx_decode(buf, page, header_.max_keys, header_.key_size, file_end_, path_);
-    Node& n = cache_[page];
-    static_cast<NtxNode&>(n) = std::move(decoded);
-    return n;
+    return keep(page, ntx_decode(buf, page, header_.max_keys, header_.key_size, file_end_, path_), false);
 }
+
+NtxTree::Node* NtxTree::cached(uint32_t page) const {
+    std::size_t at = page / kNtxPage;
+    return at < pages_.size() ? pages_[at].get() : nullptr;
+}
+
+NtxTree::Node& NtxTree::keep(uint32_t page, NtxNode n, bool changed) {
+    std::size_t at = page / kNtxPage;
+    if (at >= pages_.size()) pages_.resize(at + 1);
+    auto kept = std::make_unique<Node>();
+    static_cast<NtxNode&>(*kept) = std::move(n);
+    kept->dirty = changed;
+    pages_[at] = std::move(kept);
+    return *pages_[at];
+}
+
+void NtxTree::drop_cache() { pages_.clear(); }
 
 uint32_t NtxTree::alloc_page() {
     long long end = (file_end_ + kNtxPage - 1) / kNtxPage * kNtxPage;
@@ -154,11 +173,10 @@ uint32_t NtxTree::alloc_page() {
 
 void NtxTree::write_pages() {
     if (readonly_ || !file_) return;
-    std::vector<uint32_t> dirty;
-    for (auto& [page, n] : cache_)
-        if (n.dirty) dirty.push_back(page);
+    std::vector<uint32_t> dirty;  // in page order
+    for (std::size_t at = 0; at < pages_.size(); ++at)
+        if (pages_[at] && pages_[at]->dirty) dirty.push_back(static_cast<uint32_t>(at * kNtxPage));
     if (dirty.empty() && !header_dirty_) return;
-    std::sort(dirty.begin(), dirty.end());
     std::string run;
     uint32_t run_start = 0;
     auto write_run = [&]() {
@@ -171,7 +189,7 @@ void NtxTree::write_pages() {
         if (run.empty()) run_start = page;
         std::size_t at = run.size();
         run.resize(at + kNtxPage);
-        Node& n = cache_[page];
+        Node& n = *cached(page);
         ntx_encode(run.data() + at, header_.max_keys, header_.key_size, n);
         n.dirty = false;
         if (run.size() >= 1024 * 1024) write_run();
@@ -193,87 +211,135 @@ void NtxTree::sync() {
     if (file_ && !readonly_) file_.sync("DBCOMMIT", true);
 }
 
+namespace {
+// Compares a flat item (key_size key bytes, then the record number) with an entry.
+int ntx_compare_flat(const char* item, const KeyEntry& e, std::size_t key_size) {
+    int c = ntx_compare_bytes(item, e.key.data(), std::min(key_size, e.key.size()));
+    if (c == 0 && e.key.size() != key_size) c = key_size < e.key.size() ? -1 : 1;
+    if (c != 0) return c;
+    uint32_t recno;
+    std::memcpy(&recno, item + key_size, 4);
+    return recno < e.recno ? -1 : recno > e.recno ? 1 : 0;
+}
+}  // namespace
+
 const char* NtxTree::flat_keys(Node& n) const {
     if (!n.flat_ok) {
-        const std::size_t stride = std::size_t(header_.key_size) + 4;
-        n.flat.resize(n.items.size() * stride);
-        char* out = n.flat.data();
+        const std::size_t ks = std::size_t(header_.key_size), stride = ks + 8;
+        // the header's page layout check keeps a page's items far below this
+        if (n.items.size() * stride > sizeof n.flat) damaged(path_, "Schlüsselzahl je Seite ungültig"_cp);
+        char* out = n.flat;
         for (const NtxItem& it : n.items) {
-            std::memcpy(out, it.key.data(), std::size_t(header_.key_size));
-            std::memcpy(out + header_.key_size, &it.recno, 4);
+            std::memcpy(out, it.key.data(), ks);
+            std::memcpy(out + ks, &it.recno, 4);
+            std::memcpy(out + ks + 4, &it.child, 4);
             out += stride;
         }
+        n.flat_n = static_cast<uint16_t>(n.items.size());
         n.flat_ok = true;
     }
-    return n.flat.data();
+    return n.flat;
 }
 
 template <class Before>
 std::optional<KeyEntry> NtxTree::descend(Before before, bool last_before) {
-    const NtxItem* best = nullptr;
+    const char* best = nullptr;
     uint32_t page = header_.root;
     std::size_t depth = 0;
-    const std::size_t ks = std::size_t(header_.key_size), stride = ks + 4;
+    const std::size_t ks = std::size_t(header_.key_size), stride = ks + 8;
     while (page) {
         check_depth(++depth);
         Node& n = node(page);
-        // the search runs on the page's keys side by side, not on the items
+        // the page's lines are fetched at once, not one by one as the search reaches them
         const char* flat = flat_keys(n);
-        std::size_t lo = 0, hi = n.items.size();
+        const std::size_t count = n.flat_n;
+        for (std::size_t line = 0; line < count * stride; line += 64) __builtin_prefetch(flat + line);
+        std::size_t lo = 0, hi = count;
         while (lo < hi) {
             std::size_t mid = (lo + hi) / 2;
-            const char* at = flat + mid * stride;
-            uint32_t recno;
-            std::memcpy(&recno, at + ks, 4);
-            if (before(std::string_view(at, ks), recno)) lo = mid + 1;
+            if (before(flat + mid * stride)) lo = mid + 1;
             else hi = mid;
         }
         if (last_before) {
-            if (lo > 0) best = &n.items[lo - 1];
-        } else if (lo < n.items.size()) {
-            best = &n.items[lo];
+            if (lo > 0) best = flat + (lo - 1) * stride;
+        } else if (lo < count) {
+            best = flat + lo * stride;
         }
-        page = n.child(lo);
+        if (lo < count) std::memcpy(&page, flat + lo * stride + ks + 4, 4);
+        else page = n.right;
     }
     // cached nodes keep their place while others are read, and a descent changes none
     if (!best) return std::nullopt;
-    return KeyEntry{best->key, best->recno};
+    uint32_t recno;
+    std::memcpy(&recno, best + ks, 4);
+    return KeyEntry{std::string(best, ks), recno};
+}
+
+bool NtxTree::cache_current() const {
+    char version[2];
+    return !pages_.empty() && head_.size() >= 4 && head_.copy(2, version, 2) && u16(version) == header_.version;
+}
+
+template <class Op>
+std::optional<KeyEntry> NtxTree::reading(Op op) {
+    if (shared_ && cache_current()) {
+        // the cached pages as of the version just read: a change that another program has
+        // finished raised the version, one in progress is not seen yet (its pages are not read)
+        cached_only_ = true;
+        try {
+            auto found = op();
+            cached_only_ = false;
+            return found;
+        } catch (const CacheMiss&) {
+            cached_only_ = false;
+        } catch (...) {
+            cached_only_ = false;
+            throw;
+        }
+    }
+    Guard g(*this, false);
+    return op();
 }
 
 std::optional<KeyEntry> NtxTree::seek(std::string_view prefix) {
-    Guard g(*this, false);
     if (prefix.size() > std::size_t(header_.key_size)) prefix = prefix.substr(0, std::size_t(header_.key_size));
-    return descend([&](std::string_view key, uint32_t) { return key.substr(0, prefix.size()) < prefix; });
+    return reading([&] {
+        return descend([&](const char* key) { return ntx_compare_bytes(key, prefix.data(), prefix.size()) < 0; });
+    });
 }
 
 std::optional<KeyEntry> NtxTree::first() {
-    Guard g(*this, false);
-    return descend([](std::string_view, uint32_t) { return false; });
+    return reading([&] { return descend([](const char*) { return false; }); });
 }
 
 std::optional<KeyEntry> NtxTree::next(const KeyEntry& e) {
-    Guard g(*this, false);
-    return descend([&](std::string_view key, uint32_t recno) { return ntx_compare(key, recno, e.key, e.recno) <= 0; });
+    return reading([&] {
+        return descend(
+            [&, ks = std::size_t(header_.key_size)](const char* key) { return ntx_compare_flat(key, e, ks) <= 0; });
+    });
 }
 
 std::optional<KeyEntry> NtxTree::last() {
-    Guard g(*this, false);
-    std::optional<KeyEntry> best;
-    uint32_t page = header_.root;
-    std::size_t depth = 0;
-    while (page) {
-        check_depth(++depth);
-        Node& n = node(page);
-        if (!n.items.empty()) best = KeyEntry{n.items.back().key, n.items.back().recno};
-        page = n.right;
-    }
-    return best;
+    return reading([&] {
+        std::optional<KeyEntry> best;
+        uint32_t page = header_.root;
+        std::size_t depth = 0;
+        while (page) {
+            check_depth(++depth);
+            Node& n = node(page);
+            if (!n.items.empty()) best = KeyEntry{n.items.back().key, n.items.back().recno};
+            page = n.right;
+        }
+        return best;
+    });
 }
 
 std::optional<KeyEntry> NtxTree::prev(const KeyEntry& e) {
-    Guard g(*this, false);
-    return descend([&](std::string_view key, uint32_t recno) { return ntx_compare(key, recno, e.key, e.recno) < 0; },
-                   true);
+    return reading([&] {
+        return descend(
+            [&, ks = std::size_t(header_.key_size)](const char* key) { return ntx_compare_flat(key, e, ks) < 0; },
+            true);
+    });
 }
 
 void NtxTree::for_each(const std::function<void(uint32_t)>& f) {
@@ -325,7 +391,7 @@ void NtxTree::insert_locked(const KeyEntry& e) {
     std::string key = e.key;
     key.resize(std::size_t(header_.key_size), ' ');
     if (header_.unique) {
-        auto hit = descend([&](std::string_view k, uint32_t) { return k < std::string_view(key); });
+        auto hit = descend([&](const char* k) { return ntx_compare_bytes(k, key.data(), key.size()) < 0; });
         if (hit && hit->key == key) return;
     }
     std::vector<Path> path;
@@ -352,23 +418,21 @@ void NtxTree::insert_locked(const KeyEntry& e) {
         if (n.items.size() <= std::size_t(header_.max_keys)) break;
         std::size_t mid = n.items.size() / 2;
         NtxItem up = n.items[mid];
-        Node right;
+        NtxNode right;
         right.items.assign(n.items.begin() + std::ptrdiff_t(mid) + 1, n.items.end());
         right.right = n.right;
-        right.touch();
         n.items.resize(mid);
         n.right = up.child;
         n.touch();
         uint32_t new_page = alloc_page();
-        cache_[new_page] = std::move(right);
+        keep(new_page, std::move(right), true);
         up.child = path[level].page;
         if (level == 0) {
-            Node r;
+            NtxNode r;
             r.items.push_back(std::move(up));
             r.right = new_page;
-            r.touch();
             uint32_t root_page = alloc_page();
-            cache_[root_page] = std::move(r);
+            keep(root_page, std::move(r), true);
             header_.root = root_page;
             header_dirty_ = true;
         } else {
@@ -487,12 +551,10 @@ void NtxTree::fix_empty(std::vector<Path>& path) {
 void NtxTree::zap() {
     if (readonly_) return;
     Guard g(*this, true);
-    cache_.clear();
+    drop_cache();
     file_.truncate(2 * kNtxPage, "DBZAP");
     file_end_ = 2 * kNtxPage;
-    Node r;
-    r.touch();
-    cache_[kNtxPage] = r;
+    keep(kNtxPage, NtxNode{}, true);
     header_.root = kNtxPage;
     header_.next_free = 0;
     header_dirty_ = true;

@@ -104,6 +104,17 @@ StagedSet::StagedSet(fs::path target, FileWriter dbf, std::optional<FileWriter> 
       dbt_(std::move(dbt)),
       claims_(std::move(claims)) {}
 
+void StagedSet::keep_keys(const IndexKey& key, std::vector<KeyEntry> keys) {
+    keys_.emplace(Keys{key, std::move(keys)});
+}
+
+std::optional<std::vector<KeyEntry>> StagedSet::take_keys(const IndexKey& key) {
+    std::optional<std::vector<KeyEntry>> out;
+    if (keys_ && keys_->key.same_key(key)) out = std::move(keys_->entries);
+    keys_.reset();
+    return out;
+}
+
 File StagedSet::data_file(std::string_view operation) const { return dbf_->file().dup(operation); }
 
 File StagedSet::memo_file(std::string_view operation) const {
@@ -157,6 +168,9 @@ void StagedSet::finish(std::string_view operation) {
     // whose renames are all done is only removed again
     sync_folder(folder_of(target_), operation);
     remove_file(journal_path(target_), operation);
+    // the old files are gone from the folder: their blocks are freed as the claims close,
+    // which need not hold up the caller
+    close_later(std::move(claims_));
     release();
 }
 
@@ -180,6 +194,7 @@ void StagedSet::release() noexcept {
     dbt_.reset();
     ntx_.reset();
     claims_.clear();
+    keys_.reset();
 }
 
 std::shared_ptr<StagedSet> find_staged(const fs::path& dbf) {

@@ -371,12 +371,12 @@ void Table::put(int pos, const rt::Value& v) {
             break;
         case 'L':
             if (!v.is_logical()) mismatch();
-            bytes = v.logical() ? "T" : "F";
+            bytes.assign(1, v.logical() ? 'T' : 'F');
             break;
         case 'M': {
             if (!v.is_text()) mismatch();
             uint32_t block = memo_.write(memo_block(pos), v.text());
-            bytes = block ? rt::STR(block, 10, 0) : std::string(10, ' ');
+            bytes = memo_field(block);
             break;
         }
     }
@@ -388,6 +388,7 @@ void Table::put(int pos, const rt::Value& v) {
 void Table::flush() {
     if (!dirty_) return;
     dirty_ = false;
+    if (stage_) stage_->drop_keys();  // the copy no longer is what the export made
     ipos_.reset();  // the record's entries follow its keys now
     dbf_.write_record(recno_, buf_.data());
     for (auto& o : orders_) {
@@ -516,6 +517,7 @@ void Table::zap() {
     if (shared_) usage_error("DBZAP", "Datei ist nicht exklusiv geöffnet"_cp, dbf_.path());
     if (readonly_) usage_error("DBZAP", "Datei ist schreibgeschützt geöffnet"_cp, dbf_.path());
     dirty_ = appended_ = false;
+    if (stage_) stage_->drop_keys();
     dbf_.zap();
     if (memo_.is_open()) memo_.zap();
     for (auto& o : orders_) o->zap();
@@ -528,19 +530,26 @@ void Table::create_index(const fs::path& ntx, std::string_view expr, bool unique
     IndexKey ke(expr, dbf_.fields(), ntx);
     long count = reccount();
     std::vector<KeyEntry> keys;
-    keys.reserve(std::size_t(count));
-    const long chunk = std::max<long>(1, (1L << 20) / dbf_.record_len());
-    std::vector<char> block;
-    for (long r = 1; r <= count; r += chunk) {
-        long n = std::min(chunk, count - r + 1);
-        // a sequential scan reads blocks into one buffer: cheaper than faulting in a mapping
-        block.resize(std::size_t(n) * dbf_.record_len());
-        dbf_.read_records(r, n, block.data());
-        const char* recs = block.data();
-        for (long i = 0; i < n; ++i)
-            keys.push_back({ke.eval(recs + std::size_t(i) * dbf_.record_len()), static_cast<uint32_t>(r + i)});
+    // an export's copy comes with its keys when its source was in this order
+    if (stage_)
+        if (auto kept = stage_->take_keys(ke); kept && long(kept->size()) == count) keys = std::move(*kept);
+    if (keys.empty() && count > 0) {
+        keys.reserve(std::size_t(count));
+        const long chunk = std::max<long>(1, (1L << 20) / dbf_.record_len());
+        std::vector<char> block;
+        for (long r = 1; r <= count; r += chunk) {
+            long n = std::min(chunk, count - r + 1);
+            // a sequential scan reads blocks into one buffer: cheaper than faulting in a mapping
+            block.resize(std::size_t(n) * dbf_.record_len());
+            dbf_.read_records(r, n, block.data());
+            const char* recs = block.data();
+            for (long i = 0; i < n; ++i)
+                keys.push_back({ke.eval(recs + std::size_t(i) * dbf_.record_len()), static_cast<uint32_t>(r + i)});
+        }
     }
-    std::stable_sort(keys.begin(), keys.end(), [](const KeyEntry& a, const KeyEntry& b) { return a.key < b.key; });
+    // entries in record order: sorted by key, equal keys keep the record order
+    auto by_key = [](const KeyEntry& a, const KeyEntry& b) { return a.key < b.key; };
+    if (!std::is_sorted(keys.begin(), keys.end(), by_key)) std::stable_sort(keys.begin(), keys.end(), by_key);
     order_clear();
     if (stage_) {
         // the index completes the export's staged copy: the whole set goes in place together

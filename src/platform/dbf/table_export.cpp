@@ -36,7 +36,7 @@ void Table::export_to(const fs::path& target) {
     std::optional<FileWriter> m;
     std::string header = dbf_header_bytes(fields, memo);
     d.append(header.data(), header.size());
-    std::string out, mout;
+    std::string mout;
     uint32_t next_block = 1;
     std::size_t mflushed = 0;  // memo bytes already handed to the file
     if (memo) {
@@ -45,30 +45,43 @@ void Table::export_to(const fs::path& target) {
     }
     const std::size_t rl = std::size_t(dbf_.record_len());
     long written = 0;
-    auto take = [&](const char* rec, long recno) {
+    // the copy's records, handed to the file every few megabytes; a record is read into its
+    // place here and left out again when it is not taken
+    std::vector<char> out(std::max<std::size_t>(4u << 20, rl + 1));
+    std::size_t used = 0;
+    auto slot = [&]() {
+        if (used + rl + 1 > out.size()) {  // a byte is left for the end-of-file mark
+            d.append(out.data(), used);
+            used = 0;
+        }
+        return out.data() + used;
+    };
+    // the copy's keys under the controlling order, for the index build on the copy
+    NtxIndex* const o = order();
+    std::vector<KeyEntry> keys;
+    if (o) keys.reserve(std::size_t(std::max(0L, dbf_.count())));
+    // takes the record read into slot()
+    auto take = [&](long recno) {
+        char* rec = out.data() + used;
         if (rt::settings().deleted && rec[0] == '*') return;
-        std::size_t at = out.size();
-        out.append(rec, rl);
         for (const auto& f : fields) {
             if (f.type != 'M') continue;
             std::string text =
                 memo_.read(memo_ref(std::string_view(rec + f.offset, std::size_t(f.len)), dbf_.path(), recno));
             std::string field(10, ' ');
             if (!text.empty()) {
-                field = rt::STR(next_block, 10, 0);
+                field = memo_field(next_block);
                 mout += text;
                 mout += "\x1A\x1A";
                 std::size_t blocks = (text.size() + 2 + kMemoBlock - 1) / kMemoBlock;
                 mout.resize(std::size_t(next_block + blocks) * kMemoBlock - mflushed, '\0');
                 next_block += static_cast<uint32_t>(blocks);
             }
-            std::memcpy(out.data() + at + f.offset, field.data(), 10);
+            std::memcpy(rec + f.offset, field.data(), 10);
         }
+        used += rl;
         ++written;
-        if (out.size() >= (4u << 20)) {
-            d.append(out.data(), out.size());
-            out.clear();
-        }
+        if (o) keys.push_back({o->expr().eval(rec), static_cast<uint32_t>(written)});
         if (mout.size() >= (4u << 20) && m) {
             std::size_t whole = mout.size() / kMemoBlock * kMemoBlock;
             m->append(mout.data(), whole);
@@ -76,7 +89,7 @@ void Table::export_to(const fs::path& target) {
             mflushed += whole;
         }
     };
-    if (NtxIndex* o = order()) {
+    if (o) {
         auto check = [&](uint32_t recno) {
             if (recno < 1 || long(recno) > dbf_.count())
                 damaged(o->path(), "Index verweist auf Satz hinter dem Dateiende"_cp);
@@ -84,12 +97,11 @@ void Table::export_to(const fs::path& target) {
         if (shared_) {
             // the records are read under the index lock; a shared table's index may hold
             // records another program appended since the count was last read
-            std::vector<char> rec(rl);
             o->for_each([&](uint32_t recno) {
                 if (long(recno) > dbf_.count()) dbf_.reload_count();
                 check(recno);
-                dbf_.read_record(long(recno), rec.data());
-                take(rec.data(), long(recno));
+                dbf_.read_record(long(recno), slot());
+                take(long(recno));
             });
         } else {
             // index order jumps around the table: with the order known in advance, the
@@ -101,11 +113,10 @@ void Table::export_to(const fs::path& target) {
             o->for_each([&](uint32_t recno) { order.push_back(recno); });
             for (uint32_t recno : order) check(recno);
             constexpr std::size_t kAhead = 64;
-            std::vector<char> rec(rl);
             for (std::size_t i = 0; i < order.size(); ++i) {
                 if (i + kAhead < order.size()) dbf_.prefetch(long(order[i + kAhead]));
-                dbf_.read_record(long(order[i]), rec.data());
-                take(rec.data(), long(order[i]));
+                dbf_.read_record(long(order[i]), slot());
+                take(long(order[i]));
             }
         }
     } else {
@@ -116,11 +127,14 @@ void Table::export_to(const fs::path& target) {
             long n = std::min(chunk, count - r + 1);
             block.resize(std::size_t(n) * rl);
             dbf_.read_records(r, n, block.data());
-            for (long i = 0; i < n; ++i) take(block.data() + std::size_t(i) * rl, r + i);
+            for (long i = 0; i < n; ++i) {
+                std::memcpy(slot(), block.data() + std::size_t(i) * rl, rl);
+                take(r + i);
+            }
         }
     }
-    out.push_back(0x1A);
-    d.append(out.data(), out.size());
+    out[used++] = 0x1A;
+    d.append(out.data(), used);
     set_header_count(header.data(), uint32_t(written));
     d.write_at(0, header.data(), 8);
     d.start_writeback();
@@ -133,7 +147,9 @@ void Table::export_to(const fs::path& target) {
     }
     d.sync();
     if (m) m->sync();
-    keep_staged(std::make_shared<StagedSet>(target, std::move(d), std::move(m), dbt, ntx, std::move(claims)));
+    auto stage = std::make_shared<StagedSet>(target, std::move(d), std::move(m), dbt, ntx, std::move(claims));
+    if (o) stage->keep_keys(o->expr(), std::move(keys));
+    keep_staged(std::move(stage));
 }
 
 }  // namespace db
