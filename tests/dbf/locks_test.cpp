@@ -10,6 +10,7 @@
 #include <functional>
 #include <sstream>
 
+#include "dbf/file_faults.h"
 #include "dbf/file_locks.h"
 #include "fixture.h"
 #include "runtime/error.h"
@@ -94,6 +95,10 @@ class Locks : public TableTest {
 protected:
     void SetUp() override {
         TableTest::SetUp();
+        make_table();
+    }
+    // The table t with its index on OBNR and the keys A, B and C.
+    static void make_table() {
         DBCREATE("C:\\t", {{"OBNR", 'C', 8, 0}, {"INFO", 'M', 10, 0}});
         DBUSEAREA(false, "", "C:\\t");
         DBCREATEINDEX("C:\\t", "OBNR");
@@ -262,6 +267,34 @@ TEST_F(Locks, SeeksSeeAnotherProgramsIndexChangeAndDoNotWaitForItsIndexLock) {
     if (!ended) waitpid(seeker, &status, 0);
     EXPECT_TRUE(ended) << "a seek waited for the index lock";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(Locks, AfterAFailedSharedWriteOurSeeksAgreeWithTheFiles) {
+    for (long step = 1;; ++step) {
+        SCOPED_TRACE(step);
+        open_shared(false);
+        EXPECT_FALSE(DBSEEK("NEU"));  // pages now cached here
+        DBAPPEND();
+        fput("OBNR", "NEU");
+        faults::arm(step, EIO);
+        try {
+            DBCOMMIT();
+        } catch (const rt::Error&) {
+        }
+        const bool failed = faults::fired();
+        faults::arm(0, 0);
+        const bool here = DBSEEK("NEU");
+        EXPECT_EQ(here, OtherProgram::probe([] {
+            open_shared();
+            return DBSEEK("NEU");
+        }));
+        try {
+            DBCLOSEALL();
+        } catch (const rt::Error&) {
+        }
+        if (!failed) break;
+        make_table();
+    }
 }
 
 TEST_F(Locks, ExportFailsWhileAnotherProgramHasTheTargetOpen) {

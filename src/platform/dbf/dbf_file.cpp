@@ -221,8 +221,13 @@ void DbfFile::reload_count() {
     rn_ = 0;
 }
 
+void DbfFile::set_write_through(bool on) {
+    write_through_ = on;
+    map_flags_ = on && file_ && file_.local();
+}
+
 bool DbfFile::map_upto(long recno) {
-    if (!file_ || recno < 1 || recno > disk_count_) return false;
+    if (!file_ || (write_through_ && !map_flags_) || recno < 1 || recno > disk_count_) return false;
     std::size_t end = std::size_t(rec_offset(recno)) + std::size_t(record_len_);
     if (end <= map_.size()) return true;
     map_ = Mapping();
@@ -270,7 +275,7 @@ char DbfFile::flag(long recno) {
         if (*kept) return *kept;
     }
     char c;
-    // a shared file too: another program's write cannot tear a single byte
+    // a shared file too (on a local disk): another program's write cannot tear a single byte
     if (!(map_upto(recno) && from_map(rec_offset(recno), &c, 1))) pread_all(rec_offset(recno), &c, 1);
     if (kept) *kept = c;
     return c;

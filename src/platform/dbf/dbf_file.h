@@ -53,7 +53,7 @@ public:
     long count() const { return count_; }
 
     // Shared files read through and write through; exclusive ones are cached.
-    void set_write_through(bool on) { write_through_ = on; }
+    void set_write_through(bool on);
     // Re-reads the record count from the header (another program may have appended).
     void reload_count();
 
@@ -94,6 +94,7 @@ private:
     const Reader* in_ = nullptr;  // file_ or image_ while open
     bool readonly_ = false;
     bool write_through_ = false;
+    bool map_flags_ = false;  // a shared file's deletion flags are read through the mapping
     std::vector<Field> fields_;
     bool has_memo_ = false;
     int header_len_ = 0, record_len_ = 0;

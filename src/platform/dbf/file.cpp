@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -221,6 +222,20 @@ Mapping File::map(std::size_t length) const {
     m.data_ = static_cast<const char*>(p);
     m.size_ = length;
     return m;
+}
+
+bool File::local() const {
+    struct statfs st {};
+    if (::fstatfs(fd_, &st) != 0) return false;
+    switch (static_cast<unsigned long>(st.f_type)) {
+        case 0x6969:      // NFS
+        case 0x517B:      // SMB
+        case 0xFF534D42:  // CIFS
+        case 0xFE534D42:  // SMB2
+        case 0x65735546:  // FUSE
+            return false;
+        default: return true;
+    }
 }
 
 bool File::share_lock(bool exclusive) { return db::share_lock(fd_, exclusive); }

@@ -79,6 +79,9 @@ public:
     struct stat status(std::string_view operation) const;
     // Maps the first length bytes read-only; an empty Mapping when that fails.
     Mapping map(std::size_t length) const;
+    // On a local file system, where a mapping shows every other program's write at once
+    // (not so on network file systems, whose clients see others' writes after a lock or an open).
+    bool local() const;
 
     // Share mode of an open (file_locks.h); false when another program's open refuses it.
     bool share_lock(bool exclusive);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <unordered_set>
 #include <utility>
@@ -39,6 +40,8 @@ public:
         if (write_ && ix_.shared_) ix_.write_pages();
     }
     ~Guard() {
+        // a change that failed half-way leaves no half-changed pages for the next read
+        if (locked_ && write_ && std::uncaught_exceptions() > unwinding_) ix_.drop_cache();
         if (locked_) ix_.file_.unlock(kLockBase, 1);
     }
 
@@ -46,6 +49,7 @@ private:
     NtxTree& ix_;
     bool write_;
     bool locked_ = false;
+    int unwinding_ = std::uncaught_exceptions();
 };
 
 NtxTree::~NtxTree() {
@@ -76,8 +80,9 @@ void NtxTree::open(const std::filesystem::path& path, const std::vector<Field>& 
         } unlock{this};
         read_header(true);
         compile_key(fields);
-        // the header's version counter, read without the lock before each read (ntx_tree.h)
-        if (shared_) head_ = file_.map(kNtxPage);
+        // the header's version counter, read without the lock before each read (ntx_tree.h);
+        // a network file system shows others' writes only under the lock
+        if (shared_ && file_.local()) head_ = file_.map(kNtxPage);
     } catch (...) {
         file_.close();
         in_ = nullptr;
