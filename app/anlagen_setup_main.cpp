@@ -1,7 +1,8 @@
 // The set-up tool: creates an installation's tables in the folder \qor\ of a drive of the
 // data root ($QOR_DATA, else ~/.local/share/qor-anlagen): the capture table exkdobjekt,
 // the device table geraete with its six columns and the help table whelp, each with its
-// index. An existing table is never overwritten; the tool skips it and says so.
+// index. An existing table is never overwritten; the tool skips it and says so, and builds
+// its index again when the index file is missing.
 //
 //     anlagen-setup [--drive X]      (default drive C)
 #include <cctype>
@@ -96,19 +97,43 @@ void remove_table_files(const std::string& base) {
     }
 }
 
+std::string records_text(long records) {
+    return std::to_string(records) + (records == 1 ? " Datensatz"_cp : " Datensätze"_cp);
+}
+
+void open_exclusive(const std::string& base) {
+    db::DBUSEAREA(true, "", base, "", false);
+    if (db::NETERR()) throw rt::Error("Tabelle kann nicht geöffnet werden"_cp, "DBUSEAREA", base + ".dbf");
+}
+
+// The index of an existing table is missing (deleted, or lost with its folder): it is built
+// again on the key the tool creates it with; the table's records stay as they are.
+void build_missing_index(const std::string& base, const TableSetup& t) {
+    open_exclusive(base);
+    const long records = db::RECCOUNT();
+    try {
+        db::DBCREATEINDEX(base, t.index_key);
+        db::DBCLOSEAREA();
+    } catch (...) {
+        // A half-written index would be taken for a whole one by the next run.
+        db::DBCLOSEALL();
+        std::error_code ec;
+        fs::remove(os::resolve(base + ".ntx"), ec);
+        throw;
+    }
+    say("Fehlender Index "_cp + t.name + ".ntx auf "_cp + t.index_key + " angelegt ("_cp + records_text(records) + ")");
+}
+
 void set_up_table(const std::string& folder, const TableSetup& t) {
     const std::string base = folder + t.name;
     if (os::FILE(base + ".dbf")) {
-        std::string note;
-        if (!os::FILE(base + ".ntx")) note = " (der Index "_cp + t.name + ".ntx fehlt)"_cp;
-        say("Tabelle "_cp + base + ".dbf ist schon vorhanden und bleibt unverändert"_cp + note);
+        say("Tabelle "_cp + base + ".dbf ist schon vorhanden und bleibt unverändert"_cp);
+        if (!os::FILE(base + ".ntx")) build_missing_index(base, t);
         return;
     }
     try {
         t.create(base);
-        db::DBUSEAREA(true, "", base, "", false);
-        if (db::NETERR())
-            throw rt::Error("Tabelle kann nicht geöffnet werden"_cp, "DBUSEAREA", base + ".dbf");
+        open_exclusive(base);
         long records = 0;
         if (t.fill) {
             t.fill();
@@ -119,7 +144,7 @@ void set_up_table(const std::string& folder, const TableSetup& t) {
         std::string what = "Tabelle "_cp + base + ".dbf angelegt ("_cp;
         if (t.has_memo) what += "Memodatei "_cp + t.name + ".dbt, "_cp;
         what += "Index "_cp + t.name + ".ntx auf "_cp + t.index_key;
-        what += ", "_cp + std::to_string(records) + (records == 1 ? " Datensatz)"_cp : " Datensätze)"_cp);
+        what += ", "_cp + records_text(records) + ")";
         say(what);
     } catch (...) {
         // A half-made table would be skipped by the next run: remove what this run made.

@@ -11,7 +11,6 @@
 #include "frame/work_area_utilities.h"
 #include "kit/app_window.h"
 #include "kit/entry.h"
-#include "kit/form_runner.h"
 #include "runtime/text.h"
 #include "runtime/variables.h"
 
@@ -78,9 +77,8 @@ void buttons() {
     rt::Array GetList = get_list();
     const double zeile = num("wrow") - 1 - num("vv");
     const rt::Value breite = rt::mvar("button2");
-    forms::add_button(GetList, "OK", zeile, 0, breite, [GetList] { kit::DC_READGUIEVENT(6, GetList); });
-    forms::add_button(GetList, "Abbruch", zeile, (num("button2") + 5) * 1, breite,
-                      [GetList] { kit::DC_READGUIEVENT(5, GetList); });
+    forms::add_end_button(GetList, "OK", zeile, 0, breite, 6);
+    forms::add_end_button(GetList, "Abbruch", zeile, (num("button2") + 5) * 1, breite, 5);
     if (frame::FIELDEX("INFO"))
         forms::add_button(GetList, "Details eintragen", zeile, (num("button2") + 5) * 2, breite, [] {
             OBINFO();

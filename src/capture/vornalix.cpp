@@ -11,7 +11,6 @@
 #include "forms/help.h"
 #include "forms/message_box.h"
 #include "frame/netopen.h"
-#include "kit/form_runner.h"
 #include "os/files.h"
 #include "runtime/compare.h"
 #include "runtime/text.h"
@@ -54,10 +53,8 @@ void object_form() {
     forms::add_text(GetList, "Pfad    ", 16, 5);
     forms::add_input(GetList, "transpfad", 16 + hz, c1);
 
-    forms::add_button(GetList, "OK", knopfzeile, 0, rt::mvar("button2"),
-                      [GetList] { kit::DC_READGUIEVENT(6, GetList); });
-    forms::add_button(GetList, "Abbruch", knopfzeile, (num("button2") + 5) * 1, rt::mvar("button2"),
-                      [GetList] { kit::DC_READGUIEVENT(5, GetList); });
+    forms::add_end_button(GetList, "OK", knopfzeile, 0, rt::mvar("button2"), 6);
+    forms::add_end_button(GetList, "Abbruch", knopfzeile, (num("button2") + 5) * 1, rt::mvar("button2"), 5);
     forms::add_button(GetList, "Objekte Leeren", knopfzeile, (num("button1") + 5) * 2 + 8, rt::mvar("button2"),
                       [] { KDOBLEER(); });
 }
@@ -74,10 +71,13 @@ void next_object_question() {
 bool capture_table_usable() {
     if (table_ready(29)) return true;
     db::DBSELECTAREA(29);
+    // Open but without its index: the set-up tool builds the missing index.
+    const bool index_missing = db::USED();
     db::DBCLOSEAREA();
-    forms::NBOX(rt::mvar("wz"), rt::mvar("wnr"), 2,
-                {"Die Erfassungsdatei exkdobjekt kann nicht bearbeitet werden    ",
-                 "Keine Objekterfassung möglich    "_cp});
+    std::vector<rt::Value> lines{"Die Erfassungsdatei exkdobjekt kann nicht bearbeitet werden    ",
+                                 "Keine Objekterfassung möglich    "_cp};
+    if (index_missing) lines.emplace_back("Den fehlenden Index legt anlagen-setup an    ");
+    forms::NBOX(rt::mvar("wz"), rt::mvar("wnr"), static_cast<int>(lines.size()), lines);
     rt::assign("esca", true);
     return false;
 }

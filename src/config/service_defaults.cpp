@@ -12,7 +12,6 @@
 #include "frame/netopen.h"
 #include "frame/record_locks.h"
 #include "frame/work_area_utilities.h"
-#include "kit/form_runner.h"
 #include "runtime/compare.h"
 #include "runtime/text.h"
 #include "runtime/variables.h"
@@ -52,10 +51,7 @@ public:
     }
 
     void button(const char* caption, double row, double col, int code) {
-        std::weak_ptr<std::vector<rt::Value>> list = GetList;
-        forms::add_button(GetList, caption, row, col, rt::get("button1"), [list, code] {
-            if (auto l = list.lock()) kit::DC_READGUIEVENT(code, l);
-        });
+        forms::add_end_button(GetList, caption, row, col, rt::get("button1"), code);
     }
 
 private:

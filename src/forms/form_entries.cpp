@@ -2,6 +2,7 @@
 
 #include "kit/data_link.h"
 #include "kit/entry.h"
+#include "kit/form_runner.h"
 #include "runtime/text.h"
 #include "runtime/variables.h"
 
@@ -58,6 +59,12 @@ void add_button(const rt::Array& GetList, const std::string& caption, double row
                            return {};
                        }));
     kit::DC_GETLISTSET(GetList, 21, rt::array({{}, {}, {}, false, false, false, false, false}));
+}
+
+void add_end_button(const rt::Array& GetList, const std::string& caption, double row, double col,
+                    const rt::Value& width, int code) {
+    add_button(GetList, caption, row, col, width,
+               [own = kit::ListRef(GetList), code] { kit::DC_READGUIEVENT(code, own); });
 }
 
 void set_font(const rt::Array& GetList, const rt::Value& font) { kit::DC_GETLISTSET(GetList, 11, font); }

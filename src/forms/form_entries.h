@@ -23,6 +23,9 @@ void add_input(const rt::Array& GetList, const std::string& name, double row, do
 // A push button in the font textfont1, one row high.
 void add_button(const rt::Array& GetList, const std::string& caption, double row, double col,
                 const rt::Value& width, std::function<void()> action);
+// A push button that ends the form of GetList with `code` (6 accepted, 5 cancelled).
+void add_end_button(const rt::Array& GetList, const std::string& caption, double row, double col,
+                    const rt::Value& width, int code);
 
 // Entry settings of the last entry: font, colours {foreground, background}.
 void set_font(const rt::Array& GetList, const rt::Value& font);

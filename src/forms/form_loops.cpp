@@ -124,9 +124,9 @@ bool READGUIEPFU(const rt::Array& g, const rt::Value& t) {
 bool READGUIBROWSEE(const rt::Array& g, const rt::Value& t) {
     // Browse refresh: the browse object of oVBrowse is shown again, gets the focus and
     // every entry is redisplayed.
-    rt::Value extra = rt::block([g](std::span<rt::Value>) -> rt::Value {
+    rt::Value extra = rt::block([own = kit::ListRef(g)](std::span<rt::Value>) -> rt::Value {
         (void)rt::get("oVBrowse");
-        kit::DC_GETREFRESH(g);
+        kit::DC_GETREFRESH(own);
         return {};
     });
     return run({.name = "READGUIBROWSEE", .handler = MYHANDLERE, .extra = extra}, g, t);

@@ -1,6 +1,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <functional>
 #include <random>
@@ -86,6 +87,21 @@ TEST_F(TableTest, EveryFieldTypeRoundTrips) {
     EXPECT_EQ(FIELDPOS("info"), 6);
     EXPECT_THROW(fput("BETRAG", "12"), rt::Error);
     EXPECT_THROW(fget("NOFIELD"), rt::Error);
+}
+
+// A number a numeric field cannot hold is stored as asterisks over the field's width:
+// too many digits, no number (NaN) and infinity alike.
+TEST_F(TableTest, NumbersTheFieldCannotHoldAreStoredAsOverflow) {
+    DBCREATE("C:\\t", kLayout);
+    DBUSEAREA(false, "", "C:\\t");
+    for (double n : {123456.0, std::nan(""), -std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        DBAPPEND();
+        fput("BETRAG", n);
+    }
+    DBCLOSEALL();
+    std::string dbf = bytes("t.dbf");
+    std::size_t header = le16(dbf, 8), record = le16(dbf, 10), at = 1 + 8 + 20;  // BETRAG, 7 wide
+    for (std::size_t r = 0; r < 5; ++r) EXPECT_EQ(dbf.substr(header + r * record + at, 7), "*******") << r;
 }
 
 TEST_F(TableTest, HeaderStaysTrueAfterAppendAndCommit) {

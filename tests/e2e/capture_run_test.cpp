@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "capture/eximport.h"
+#include "frame/installation.h"
 #include "run_fixture.h"
 
 namespace e2e {
@@ -255,6 +256,35 @@ TEST_F(CaptureRun, CaptureTableWithoutItsIndexIsNotWorkedOn) {
     ASSERT_EQ(view().boxes().size(), 2u);
     EXPECT_EQ(view().boxes()[0].lines.at(1), "Index(e) \\qor\\exkdobjekt der Datei exkdobjekt nicht vorhanden    ");
     EXPECT_EQ(view().boxes()[1].lines.at(1), "Die Erfassungsdatei exkdobjekt kann nicht bearbeitet werden    ");
+    EXPECT_EQ(view().boxes()[1].lines.at(3), "Den fehlenden Index legt anlagen-setup an    ");
+
+    // The remedy the message names: the set-up tool builds the index, the next run captures.
+    std::string cmd = "QOR_DATA='" + root.string() + "' '" QOR_SETUP_TOOL "' > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    next_view();
+    start_screen();
+    object_form("12345", "001", "n", "n");
+    view().script().form().focus("kessel").keys("K").click("OK");
+    next_object("n");
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(rt::TRIM(read(kCapture, kCapture, "12345001").text("KESSEL")), "K");
+}
+
+// A capture table that another program holds is not worked on either; its index is there,
+// so the message names no index to build.
+TEST_F(CaptureRun, CaptureTableHeldByAnotherProgramIsNotWorkedOn) {
+    test::Holder other([] {
+        db::DBSELECTAREA(1);
+        db::DBUSEAREA(false, "", kCapture, "exkdobjekt", false);
+        if (db::NETERR()) throw 1;
+    });
+    start_screen();
+    view().script().form().keys("n").key(kKeyEnter);  // the lock prompt: give up
+    close_box();
+    EXPECT_EQ(run(), 0);
+    ASSERT_EQ(view().boxes().size(), 1u);
+    EXPECT_EQ(view().boxes()[0].lines.at(1), "Die Erfassungsdatei exkdobjekt kann nicht bearbeitet werden    ");
+    EXPECT_EQ(view().boxes()[0].lines.size(), 3u);
 }
 
 TEST_F(CaptureRun, FailedExportLeavesTheOldTransferTable) {

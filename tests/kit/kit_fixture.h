@@ -64,8 +64,8 @@ inline void button(const rt::Array& l, const std::string& caption, double row, d
 }
 
 inline void exit_button(const rt::Array& l, const std::string& caption, double col, int code) {
-    button(l, caption, 37, col, [l, code](std::span<rt::Value>) {
-        kit::DC_READGUIEVENT(code, l);
+    button(l, caption, 37, col, [own = kit::ListRef(l), code](std::span<rt::Value>) {
+        kit::DC_READGUIEVENT(code, own);
         return rt::Value();
     });
 }

@@ -136,3 +136,20 @@ TEST_F(KitTest, CalendarRunsItsFormWithTheHooksButtons) {
     EXPECT_EQ(f.entries.back().text, "Abbrechen");
     EXPECT_DOUBLE_EQ(f.entries.back().row, -10000);
 }
+
+// The calendar's day and month buttons refresh their own form; once the calendar has closed
+// its list, entries and blocks are freed (no list -> entry -> block -> list cycle).
+TEST_F(KitTest, ClosedCalendarFreesItsFormList) {
+    kit::ListRef list;
+    auto cal = kit::DC_CALENDAR();
+    cal->current = rt::make_date(2021, 12, 24);
+    cal->form_list_hook = rt::block([&list](std::span<rt::Value> a) {
+        list = a[0].array();
+        exit_button(a[0].array(), "Ok", 120, 6);
+        return rt::Value();
+    });
+    v.script().form().click("<").click("5").click("Ok");
+    EXPECT_TRUE(cal->show());
+    EXPECT_EQ(rt::DTOS(cal->current), "20211105");
+    EXPECT_TRUE(list.expired());
+}

@@ -68,6 +68,22 @@ TEST_F(TempRoot, BadDrivesAreClearErrors) {
     }
 }
 
+// The file system would take the name only up to the NUL (a folder "\<NUL>x" would be the
+// drive's root itself).
+TEST_F(TempRoot, PathWithANulIsAClearError) {
+    using namespace std::string_literals;
+    for (const std::string& p : {"C:\\\0x"s, "C:\\transfer\0\\..\\.."s, "\0"s, "qor\\a.dbf\0"s}) {
+        try {
+            os::resolve(p);
+            ADD_FAILURE() << "resolved: " << p.size();
+        } catch (const rt::Error& e) {
+            EXPECT_EQ(e.description(), "Der Pfad enthält ein ungültiges Zeichen (NUL)"_cp);
+            EXPECT_NE(e.filename().find("<NUL>"), std::string::npos);
+            EXPECT_EQ(e.filename().find('\0'), std::string::npos);
+        }
+    }
+}
+
 TEST_F(TempRoot, MappingFilePointsALetterElsewhere) {
     fs::path stick = root / "usb stick";
     fs::create_directories(stick);

@@ -1,5 +1,6 @@
 #include "temp_root.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "os/error_handler.h"
@@ -110,4 +111,21 @@ TEST_F(TempRoot, FailedExitProcedureIsShownLoggedAndEndsWithCodeOne) {
     std::string log = read_all(os::error_log_path());
     EXPECT_NE(log.find(rt::to_utf8("Datenträger voll"_cp)), std::string::npos);
     EXPECT_NE(log.find("DBCOMMIT"), std::string::npos);
+}
+
+// A line break or NUL inside a field (a typed folder, a text from a table) stays on the
+// field's line, so each entry keeps its layout of one line per field.
+TEST_F(TempRoot, ControlCharactersInTheLogStayOnTheirLine) {
+    std::string file = std::string("A:\\trans") + '\0' + "fer\r\n";
+    {
+        rt::Frame f("OBJEKT\nSCHLEIFE");
+        os::write_error_log(rt::Error("Zeile 1\nZeile 2\x7F", "OP\tX", file, 5));
+    }
+    std::string log = read_all(os::error_log_path());
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 7) << log;
+    EXPECT_NE(log.find("Beschreibung: Zeile 1^JZeile 2^?\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Operation:    OP^IX\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Datei:        A:\\trans^@fer^M^J\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("  OBJEKT^JSCHLEIFE\n"), std::string::npos) << log;
+    rt::release_all();
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "runtime/text.h"
 
 using namespace rt;
@@ -60,6 +62,14 @@ TEST(Text, StrWidthAndDecimals) {
     EXPECT_EQ(STR(12345678, 7), "*******");
     EXPECT_EQ(STR(42), "        42");
     EXPECT_EQ(STR(-0.001, 5, 2), " 0.00");
+}
+
+// What is no number, or infinite, is stored and shown as a number too wide for its width.
+TEST(Text, StrOfNanAndInfinityIsAnOverflow) {
+    for (double n : {std::nan(""), -std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        EXPECT_EQ(STR(n, 5, 2), "*****") << n;
+        EXPECT_EQ(STR(n), std::string(10, '*')) << n;
+    }
 }
 
 TEST(Text, ValAndInt) {

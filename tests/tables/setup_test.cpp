@@ -5,6 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -58,6 +62,11 @@ ProcessResult run(const std::vector<std::string>& argv, const std::vector<std::s
     ::waitpid(pid, &status, 0);
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class SetupTool : public TableTest {
@@ -143,17 +152,68 @@ TEST_F(SetupTool, NeverOverwritesAnExistingTable) {
     db::DBGOTO(5);
     db::fput("TITEL", "Leerfeld");
     db::DBCLOSEAREA();
-    fs::remove(root_ / "c" / "qor" / "whelp.ntx");
 
     const ProcessResult again = setup();
     ASSERT_EQ(again.exit_code, 0) << again.out;
     EXPECT_NE(again.out.find("geraete.dbf ist schon vorhanden und bleibt unverändert"), std::string::npos)
         << again.out;
-    EXPECT_NE(again.out.find("whelp.ntx fehlt"), std::string::npos) << again.out;
+    EXPECT_EQ(again.out.find("Index"), std::string::npos) << again.out;  // every index is there
     db::DBUSEAREA(true, "", "C:\\qor\\geraete", "", false);
     EXPECT_EQ(db::RECCOUNT(), 6);
     db::DBGOTO(5);
     EXPECT_EQ(rt::TRIM(db::fget("TITEL").text()), "Leerfeld");
+}
+
+// A table whose index file is gone gets its index again, on the key it was made with, over
+// the records it holds; the table itself stays as it was.
+TEST_F(SetupTool, BuildsTheMissingIndexOfAnExistingTable) {
+    ASSERT_EQ(setup().exit_code, 0);
+    os::init_drives(root_);
+    struct Case {
+        const char* name;
+        const char* key_field;
+        std::vector<std::string> keys;  // appended, out of order
+    };
+    const Case cases[] = {
+        {"exkdobjekt", "OBNR", {"22222001", "11111002", "11111001"}},
+        {"geraete", "GERAET", {}},  // its six records from the first run
+        {"whelp", "FORMNR", {"EX021", "EX0022"}},
+    };
+    std::map<std::string, std::string> before;
+    for (const Case& c : cases) {
+        const std::string base = std::string("C:\\qor\\") + c.name;
+        db::DBUSEAREA(true, "", base, "", false);
+        for (const std::string& k : c.keys) {
+            db::DBAPPEND();
+            db::fput(c.key_field, k);
+        }
+        db::DBCLOSEAREA();
+        before[c.name] = slurp(root_ / "c" / "qor" / (std::string(c.name) + ".dbf"));
+        fs::remove(root_ / "c" / "qor" / (std::string(c.name) + ".ntx"));
+    }
+
+    const ProcessResult r = setup();
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_NE(r.out.find("Fehlender Index exkdobjekt.ntx auf OBNR angelegt (3 Datensätze)"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Fehlender Index geraete.ntx auf GERAET angelegt (6 Datensätze)"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Fehlender Index whelp.ntx auf FORMNR angelegt (2 Datensätze)"), std::string::npos)
+        << r.out;
+    for (const Case& c : cases) {
+        const std::string base = std::string("C:\\qor\\") + c.name;
+        EXPECT_EQ(slurp(root_ / "c" / "qor" / (std::string(c.name) + ".dbf")), before[c.name]) << c.name;
+        db::DBUSEAREA(true, "", base, "", false);
+        db::ORDLISTADD(base);
+        std::vector<std::string> in_order, sorted;
+        for (db::DBGOTOP(); !db::Eof(); db::DBSKIP()) in_order.push_back(rt::TRIM(db::fget(c.key_field).text()));
+        sorted = in_order;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(in_order, sorted) << c.name;
+        EXPECT_EQ(static_cast<long>(in_order.size()), db::RECCOUNT()) << c.name;
+        for (const std::string& k : c.keys) EXPECT_TRUE(db::DBSEEK(k)) << c.name << " " << k;
+        db::DBCLOSEAREA();
+    }
 }
 
 TEST_F(SetupTool, DriveOption) {

@@ -51,8 +51,9 @@ void ADDBUTTONS(const rt::Array& GetList) {
         kit::DC_GETLISTSET(GetList, kit::setting::Width, 80);
         kit::DC_GETLISTSET(GetList, kit::setting::Height, 40);
         kit::DC_GETLISTSET(GetList, kit::setting::Font, "11.Arial");
-        kit::DC_GETLISTSET(GetList, kit::setting::Action, rt::block([GetList, code](std::span<rt::Value>) {
-                               kit::DC_READGUIEVENT(code, GetList);
+        kit::DC_GETLISTSET(GetList, kit::setting::Action,
+                           rt::block([own = kit::ListRef(GetList), code](std::span<rt::Value>) {
+                               kit::DC_READGUIEVENT(code, own);
                                return rt::Value();
                            }));
         kit::DC_GETLISTSET(GetList, kit::setting::ButtonFlags,

@@ -43,6 +43,7 @@ int Calendar::window_height() const { return std::max(520, year_height + month_h
 bool Calendar::show() {
     if (current.empty()) current = rt::DATE();
     rt::Array l = rt::array();
+    ListRef own = l;
     int w = window_width(), h = window_height();
     // The frame spans the window, so a unit of the form grid is one pixel.
     add(l, 1, {}, 0, 0, w, h, "");
@@ -50,9 +51,9 @@ bool Calendar::show() {
         10, 20, w - 40, year_height, year_font);
     int row = 10 + year_height;
     add(l, 10, "<", row, 20, button_size, button_size, button_font);
-    DC_GETLISTSET(l, setting::Action, rt::block([this, l](std::span<rt::Value>) {
+    DC_GETLISTSET(l, setting::Action, rt::block([this, own](std::span<rt::Value>) {
         current = month_start(current, -1);
-        DC_GETREFRESH(l);
+        DC_GETREFRESH(own);
         return rt::Value();
     }));
     add(l, 12, rt::block([this](std::span<rt::Value>) { return rt::Value(month_name(rt::MONTH(current))); }), row,
@@ -64,9 +65,9 @@ bool Calendar::show() {
         }));
     }
     add(l, 10, ">", row, w - 20 - button_size, button_size, button_size, button_font);
-    DC_GETLISTSET(l, setting::Action, rt::block([this, l](std::span<rt::Value>) {
+    DC_GETLISTSET(l, setting::Action, rt::block([this, own](std::span<rt::Value>) {
         current = month_start(current, 1);
-        DC_GETREFRESH(l);
+        DC_GETREFRESH(own);
         return rt::Value();
     }));
     row += month_height + header_space;
@@ -93,9 +94,9 @@ bool Calendar::show() {
                 return rt::Value(d ? std::to_string(d) : std::string());
             }),
             row + (cell / 7) * step, 20 + (cell % 7) * step, button_size, button_size, date_font);
-        DC_GETLISTSET(l, setting::Action, rt::block([this, day_of, l](std::span<rt::Value>) {
+        DC_GETLISTSET(l, setting::Action, rt::block([this, day_of, own](std::span<rt::Value>) {
             if (int d = day_of()) current = rt::make_date(rt::YEAR(current), rt::MONTH(current), d);
-            DC_GETREFRESH(l);
+            DC_GETREFRESH(own);
             return rt::Value();
         }));
     }

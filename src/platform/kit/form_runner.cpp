@@ -382,4 +382,8 @@ void DC_GETREFRESH(const rt::Array& list) {
     if (r) r->refresh();
 }
 
+void DC_READGUIEVENT(int code, const ListRef& list) { DC_READGUIEVENT(code, list.lock()); }
+
+void DC_GETREFRESH(const ListRef& list) { DC_GETREFRESH(list.lock()); }
+
 }  // namespace kit

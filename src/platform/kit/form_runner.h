@@ -116,4 +116,12 @@ void DC_READGUIEVENT(int code, const rt::Array& list = {});
 // DC_GETREFRESH(GetList): every entry shows the current value of what it is bound to.
 void DC_GETREFRESH(const rt::Array& list = {});
 
+// A form's list as the form's own blocks refer to it. The list holds its entries and an
+// entry its blocks, so a block that held the list itself would keep the whole form alive
+// after it closed; a block captures ListRef(GetList) instead. While the form runs, its
+// runner holds the list.
+using ListRef = std::weak_ptr<std::vector<rt::Value>>;
+void DC_READGUIEVENT(int code, const ListRef& list);
+void DC_GETREFRESH(const ListRef& list);
+
 }  // namespace kit

@@ -184,6 +184,12 @@ void set_current_folder(char letter, std::string folder) {
 
 DosPath parse_dos_path(std::string_view dos) {
     ensure_ready();
+    // The file system would end the name at the NUL and so name another file or folder.
+    if (dos.find('\0') != std::string_view::npos) {
+        std::string shown;
+        for (char c : dos) shown += c == '\0' ? std::string("<NUL>") : std::string(1, c);
+        throw rt::Error("Der Pfad enthält ein ungültiges Zeichen (NUL)"_cp, "PATH", shown);
+    }
     DosPath out;
     out.drive = current_drive();
     std::string_view rest = dos;

@@ -25,7 +25,8 @@ std::filesystem::path default_data_root();
 std::filesystem::path data_root();
 
 // A Windows path split into drive letter (upper case) and an absolute folder path
-// ("\QOR\USER.DBF"), ".." and "." resolved. Throws rt::Error for a bad or unknown drive.
+// ("\QOR\USER.DBF"), ".." and "." resolved. Throws rt::Error for a bad or unknown drive
+// and for a path with a NUL character.
 struct DosPath {
     char drive = 'C';
     std::string path;  // always begins with "\"

@@ -93,6 +93,22 @@ bool run_exit_procedures() {
 
 std::filesystem::path error_log_path() { return data_root() / "anlagenerfassung-error.log"; }
 
+// A log field as one line: control characters are written in caret notation (a line
+// feed as ^J, NUL as ^@, DEL as ^?), so every entry keeps its one line per field.
+static std::string one_line(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) {
+            out += '^';
+            out += static_cast<char>(b ^ 0x40);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 void write_error_log(const rt::Error& e) {
     std::error_code ec;
     std::filesystem::create_directories(error_log_path().parent_path(), ec);
@@ -101,12 +117,12 @@ void write_error_log(const rt::Error& e) {
     char when[32];
     std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", std::localtime(&t));
     log << "---- " << when << "\n"
-        << "Beschreibung: " << rt::to_utf8(e.description()) << "\n"
-        << "Operation:    " << e.operation() << "\n"
-        << "Datei:        " << rt::to_utf8(e.filename()) << "\n"
+        << "Beschreibung: " << one_line(rt::to_utf8(e.description())) << "\n"
+        << "Operation:    " << one_line(e.operation()) << "\n"
+        << "Datei:        " << one_line(rt::to_utf8(e.filename())) << "\n"
         << "OS-Code:      " << e.os_code() << "\n"
         << "Aufrufe:\n";
-    for (const std::string& p : e.call_stack()) log << "  " << p << "\n";
+    for (const std::string& p : e.call_stack()) log << "  " << one_line(p) << "\n";
 }
 
 int run_program(const std::function<void()>& main_procedure) {

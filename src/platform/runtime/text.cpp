@@ -127,6 +127,8 @@ std::string PADC(std::string_view s, long n, char fill) {
 
 std::string STR(double n, long width, long decimals) {
     if (decimals < 0) decimals = 0;
+    // No number (NaN) and infinity do not fit any width: they read as an overflow does.
+    if (!std::isfinite(n)) return std::string(static_cast<std::size_t>(width < 0 ? 10 : width), '*');
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(decimals), n);
     std::string s = buf;
