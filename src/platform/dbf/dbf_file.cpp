@@ -116,8 +116,6 @@ void DbfFile::attach(File file, const std::filesystem::path& path, bool readonly
     readonly_ = readonly;
     file_ = std::move(file);
     in_ = &file_;
-    rn_ = wn_ = 0;
-    flags_.clear();
 }
 
 void DbfFile::attach(Image image, const std::filesystem::path& path) {
@@ -126,8 +124,6 @@ void DbfFile::attach(Image image, const std::filesystem::path& path) {
     readonly_ = true;
     image_ = std::move(image);
     in_ = &image_;
-    rn_ = wn_ = 0;
-    flags_.clear();
 }
 
 void DbfFile::read_header(bool shared) {
@@ -208,6 +204,9 @@ void DbfFile::close() {
             d->file_.close();
             d->image_ = Image();
             d->in_ = nullptr;
+            d->rn_ = d->wn_ = 0;
+            d->wbuf_.clear();
+            d->flags_.clear();
         }
     } closed{this};
     if (file_ && !readonly_) flush();
