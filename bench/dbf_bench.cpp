@@ -1,6 +1,8 @@
 // Table engine benchmarks on the capture record (73 fields, memo on every fourth record):
-// append, NTX build on the object key, seeks in random order, and the export with its
-// index, each beside its physical limit (sorting the keys; cp and sync of the files).
+// append, NTX build on the object key, seeks in random order (exclusive and shared), the
+// export with its index, and appends into an indexed table (exclusive and shared), each
+// beside its physical limit where it has one (sorting the keys; a binary search in memory;
+// cp and sync of the files) with the ratio to it.
 //
 // The data goes to $QOR_BENCH_DIR (default: the system's temporary folder); point it at
 // the disk that matters, a tmpfs makes the cp-and-sync figure meaningless.
@@ -77,31 +79,37 @@ void run(std::vector<std::string> argv) {
     waitpid(pid, &status, 0);
 }
 
+// Fills the capture fields of the new current record i.
+void fill(const std::vector<std::string>& k, long i) {
+    static const std::string memo = "Anlage gewartet.\r\nBrenner eingestellt, Abgaswerte in Ordnung.\r\n";
+    fput("OBNR", k[std::size_t(i)]);
+    fput("PERSNR", k[std::size_t(i)].substr(0, 5));
+    fput("OBBEZ", "Einfamilienhaus");
+    fput("OBADR1", "Hauptstrasse 12");
+    fput("OBPLZ", "12345");
+    fput("OBORT", "Musterstadt");
+    fput("INTERVALL", 12.0);
+    fput("WARTDAT", rt::make_date(2026, 1 + int(i % 12), 1 + int(i % 28)));
+    fput("WARTBETRAG", 149.5);
+    fput("KESSEL", "Kessel");
+    fput("KETYP", "NT 24");
+    fput("KEBJ", "2009");
+    fput("BRENNER", "Brenner");
+    fput("KDBEMERK1", "Zugang ueber den Hof");
+    fput("ERL", i % 2 == 0);
+    if (i % 4 == 0) fput("INFO", memo);
+}
+
+// The table the other jobs use: appended exclusively, without an index.
 void BM_Append(benchmark::State& st) {
     long n = st.range(0);
     auto k = keys(n);
-    std::string memo = "Anlage gewartet.\r\nBrenner eingestellt, Abgaswerte in Ordnung.\r\n";
     for (auto _ : st) {
         tables::create_table_from_layout(table(n), tables::KD7);
         DBUSEAREA(false, "", table(n), "", false);
         for (long i = 0; i < n; ++i) {
             DBAPPEND();
-            fput("OBNR", k[std::size_t(i)]);
-            fput("PERSNR", k[std::size_t(i)].substr(0, 5));
-            fput("OBBEZ", "Einfamilienhaus");
-            fput("OBADR1", "Hauptstrasse 12");
-            fput("OBPLZ", "12345");
-            fput("OBORT", "Musterstadt");
-            fput("INTERVALL", 12.0);
-            fput("WARTDAT", rt::make_date(2026, 1 + int(i % 12), 1 + int(i % 28)));
-            fput("WARTBETRAG", 149.5);
-            fput("KESSEL", "Kessel");
-            fput("KETYP", "NT 24");
-            fput("KEBJ", "2009");
-            fput("BRENNER", "Brenner");
-            fput("KDBEMERK1", "Zugang ueber den Hof");
-            fput("ERL", i % 2 == 0);
-            if (i % 4 == 0) fput("INFO", memo);
+            fill(k, i);
         }
         DBCLOSEALL();
     }
@@ -109,51 +117,97 @@ void BM_Append(benchmark::State& st) {
     st.counters["MB"] = double(fs::file_size(file("cap" + std::to_string(n) + ".dbf"))) / 1e6;
 }
 
+// Appends into a table with its index on OBNR, exclusive (0) or shared (1): shared, every
+// record is locked, written through and its key inserted under the index lock.
+void BM_AppendWithIndex(benchmark::State& st) {
+    long n = st.range(0);
+    bool shared = st.range(1) != 0;
+    auto k = keys(n);
+    const std::string name = "C:\\app" + std::to_string(n);
+    double appending = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        tables::create_table_from_layout(name, tables::KD7);
+        DBUSEAREA(false, "", name, "", false);
+        DBCREATEINDEX(name, "OBNR");
+        DBCLOSEALL();
+        st.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
+        DBUSEAREA(false, "", name, "", shared);
+        ORDLISTADD(name);
+        for (long i = 0; i < n; ++i) {
+            DBAPPEND();
+            fill(k, i);
+        }
+        DBCLOSEALL();
+        appending += seconds_since(t0);
+    }
+    st.counters["us_per_record"] = appending * 1e6 / double(n) / double(st.iterations());
+}
+
 void BM_BuildIndex(benchmark::State& st) {
     long n = st.range(0);
+    auto t_run = std::chrono::steady_clock::now();
     for (auto _ : st) {
         DBUSEAREA(false, "", table(n), "", false);
         DBCREATEINDEX(table(n), "OBNR");
         DBCLOSEALL();
     }
+    double per_run = seconds_since(t_run) / double(st.iterations());
     auto k = keys(n);
     std::vector<std::pair<std::string, uint32_t>> pairs;
     for (long i = 0; i < n; ++i) pairs.push_back({k[std::size_t(i)], uint32_t(i + 1)});
     auto t0 = std::chrono::steady_clock::now();
     std::sort(pairs.begin(), pairs.end());
-    st.counters["sort_ms"] = seconds_since(t0) * 1000;
+    double sort = seconds_since(t0);
+    st.counters["sort_ms"] = sort * 1000;
+    st.counters["ratio"] = per_run / sort;
 }
 
+// Seeks every key in random order, exclusive (0) or shared (1), after one pass that reads
+// the index pages and touches the records (the steady state is measured); beside it the
+// floor: a binary search of the same keys in a sorted array.
 void BM_Seek(benchmark::State& st) {
     long n = st.range(0);
-    DBUSEAREA(false, "", table(n), "", false);
+    bool shared = st.range(1) != 0;
+    DBUSEAREA(false, "", table(n), "", shared);
     ORDLISTADD(table(n));
     auto k = keys(n);
     std::shuffle(k.begin(), k.end(), std::mt19937(7));
     std::vector<rt::Value> v(k.begin(), k.end());
     long found = 0;
+    for (const auto& key : v) found += DBSEEK(key);
     for (auto _ : st)
         for (const auto& key : v) found += DBSEEK(key);
     DBCLOSEALL();
-    if (found != long(st.iterations()) * n) st.SkipWithError("a key was not found");
+    if (found != long(st.iterations() + 1) * n) st.SkipWithError("a key was not found");
+    std::vector<std::string> sorted = k;
+    std::sort(sorted.begin(), sorted.end());
+    auto t0 = std::chrono::steady_clock::now();
+    for (const auto& key : k) found += std::lower_bound(sorted.begin(), sorted.end(), key) != sorted.end();
+    double floor_ns = seconds_since(t0) * 1e9 / double(n);
+    benchmark::DoNotOptimize(found);
     st.SetItemsProcessed(st.iterations() * n);
     st.counters["ns_per_seek"] = benchmark::Counter(double(n) * double(st.iterations()),
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
                                                     benchmark::Counter::kIs1000);
+    st.counters["floor_ns"] = floor_ns;
 }
 
 void BM_ExportWithIndex(benchmark::State& st) {
     long n = st.range(0);
     std::string target = "C:\\xkd" + std::to_string(n);
+    auto t_run = std::chrono::steady_clock::now();
     for (auto _ : st) {
         DBUSEAREA(false, "", table(n), "", false);
         ORDLISTADD(table(n));
-        _DbExport(target);
+        DbExport(target);
         DBCLOSEALL();
         DBUSEAREA(false, "", target);
         DBCREATEINDEX(target, "obnr");
         DBCLOSEALL();
     }
+    double per_run = seconds_since(t_run) / double(st.iterations());
     // the physical limit: cp of the same files, then sync of the copies
     std::string base = "cap" + std::to_string(n);
     auto t0 = std::chrono::steady_clock::now();
@@ -161,18 +215,20 @@ void BM_ExportWithIndex(benchmark::State& st) {
     run({"sync", (bench_dir() / (base + ".dbf")).string(), (bench_dir() / (base + ".dbt")).string()});
     double cp = seconds_since(t0);
     st.counters["cp_sync_ms"] = cp * 1000;
+    st.counters["ratio"] = per_run / cp;
 }
 
 }  // namespace
 
 BENCHMARK(BM_Append)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BuildIndex)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Seek)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Seek)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportWithIndex)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AppendWithIndex)->Args({100000, 0})->Args({100000, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The same at a million records (about 1.2 GB of data): --benchmark_filter=/1000000
 BENCHMARK(BM_Append)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BuildIndex)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Seek)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Seek)->Args({1000000, 0})->Args({1000000, 1})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportWithIndex)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {

@@ -1,5 +1,6 @@
-// Fuzzes the data file reader: the input is a .dbf file, opened as a table and read
-// record by record, every field. A damaged file may only raise rt::Error.
+// Fuzzes the data file reader: the input is a .dbf file, read from memory record by record
+// with the memo of every memo field, then opened as a table and read field by field. A
+// damaged file may only raise rt::Error.
 #include <unistd.h>
 
 #include <cstdint>
@@ -10,10 +11,20 @@
 #include <iterator>
 #include <string>
 
+#include "dbf_file.h"
+#include "memo_file.h"
 #include "runtime/error.h"
 #include "table.h"
 
 namespace {
+// A small memo file, so memo references get followed too.
+std::string memo_bytes() {
+    std::string memo(1024, '\0');
+    memo[0] = 2;
+    memo.replace(512, 6, "hallo\x1A");
+    return memo;
+}
+
 std::filesystem::path folder() {
     static std::filesystem::path dir = [] {
         char tmpl[] = "/dev/shm/fuzz-dbf-XXXXXX";
@@ -25,18 +36,28 @@ std::filesystem::path folder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    try {
+        db::DbfFile d;
+        d.attach(db::Image(std::string(reinterpret_cast<const char*>(data), size)), "t.dbf");
+        d.read_header(false);
+        db::MemoFile m;
+        m.attach(db::Image(memo_bytes()), "t.dbt");
+        std::string rec(std::size_t(d.record_len()), '\0');
+        for (long r = 1; r <= d.count(); ++r) {
+            d.read_record(r, rec.data());
+            for (const db::Field& f : d.fields())
+                if (f.type == 'M') m.read(db::memo_ref(std::string_view(rec).substr(std::size_t(f.offset), 10), "t.dbf", r));
+        }
+    } catch (const rt::Error&) {
+    }
     auto file = folder() / "t.dbf";
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    // a small memo file beside it, so memo references get followed too
     {
         std::ofstream out(folder() / "t.dbt", std::ios::binary | std::ios::trunc);
-        std::string memo(1024, '\0');
-        memo[0] = 2;
-        memo.replace(512, 6, "hallo\x1A");
-        out << memo;
+        out << memo_bytes();
     }
     try {
         db::Table t(file, false, false);

@@ -21,7 +21,7 @@ void transfer_export() {
         const std::string meldung = "Die Dateien wurden nach " + pfad + " übertragen    "_cp;
         os::retrying([&] {
             check_transfer_folder(pfad + "xkdobjekt.dbf", "_DBEXPORT");
-            db::_DbExport(pfad + "xkdobjekt.dbf");
+            db::DbExport(pfad + "xkdobjekt.dbf");
         });
         db::DBCLOSEALL();
         db::DBSELECTAREA(1);

@@ -23,9 +23,9 @@ void create_structure_table(std::string_view file) {
 }
 
 void create_table_from_structure(std::string_view file) {
-    std::vector<db::FieldDef> fields;
+    std::vector<db::Field> fields;
     for (db::DBGOTOP(); !db::Eof(); db::DBSKIP()) {
-        db::FieldDef f;
+        db::Field f;
         f.name = rt::ALLTRIM(db::fget("FIELD_NAME").text());
         const std::string type = rt::ALLTRIM(db::fget("FIELD_TYPE").text());
         f.type = type.empty() ? ' ' : rt::UPPER(type)[0];

@@ -227,12 +227,12 @@ TEST_F(ServiceDefaults, KdfikoWithoutInvoiceTitles) {
 }
 
 TEST_F(ServiceDefaults, EntryCountsFollowTheOptionalEntries) {
-    const std::vector<db::FieldDef> four_lines = {{"NT1", 'C', 96, 0}, {"NT2", 'C', 96, 0}, {"NT3", 'C', 96, 0},
+    const std::vector<db::Field> four_lines = {{"NT1", 'C', 96, 0}, {"NT2", 'C', 96, 0}, {"NT3", 'C', 96, 0},
                                                   {"NT4", 'C', 96, 0}, {"BL1", 'C', 120, 0}};
-    const std::vector<db::FieldDef> no_lines = {{"BL1", 'C', 120, 0}};
+    const std::vector<db::Field> no_lines = {{"BL1", 'C', 120, 0}};
     struct Case {
         bool skvorgabexe;
-        const std::vector<db::FieldDef>* kdfiko3;  // null: the layout KD5
+        const std::vector<db::Field>* kdfiko3;  // null: the layout KD5
         std::size_t entries;
         std::size_t text_inputs;
     } cases[] = {

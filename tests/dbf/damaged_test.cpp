@@ -127,7 +127,7 @@ TEST_F(Damaged, ATableShortenedWhileOpenExclusiveGivesAnErrorNotASignal) {
     } cases[] = {
         {"a record", [] { DBGOTO(150); FIELDGET(2); }},
         {"a walk in index order", [] { for (DBGOTOP(); !Eof(); DBSKIP()) FIELDGET(2); }},
-        {"the export", [] { _DbExport("C:\\x"); }},
+        {"the export", [] { DbExport("C:\\x"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,7 +162,7 @@ TEST_F(Damaged, FuzzerFindingsStayHarmless) {
                     DbfFile d;
                     d.open(file("t.dbf"), true);
                     NtxIndex ix;
-                    ix.open_image(input, "t.ntx", d.fields());
+                    ix.open(Image(input), "t.ntx", d.fields());
                     ix.all();
                 } else if (std::string(reader) == "dbt") {
                     write_bytes("t.dbt", input.size() > 4 ? input.substr(4) : "");

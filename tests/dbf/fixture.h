@@ -48,7 +48,7 @@ protected:
 };
 
 // A table layout with a field of every type, for the table tests.
-inline const std::vector<db::FieldDef> kLayout = {
+inline const std::vector<db::Field> kLayout = {
     {"OBNR", 'C', 8, 0}, {"NAME", 'C', 20, 0}, {"BETRAG", 'N', 7, 2}, {"DATUM", 'D', 8, 0},
     {"ERL", 'L', 1, 0},  {"INFO", 'M', 10, 0},
 };

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "dbf/ntx_index.h"
+#include "dbf/ntx_page.h"
 #include "fixture.h"
 #include "runtime/dates.h"
 #include "runtime/text.h"

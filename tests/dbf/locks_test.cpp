@@ -10,6 +10,7 @@
 #include <functional>
 #include <sstream>
 
+#include "dbf/file_faults.h"
 #include "dbf/file_locks.h"
 #include "fixture.h"
 #include "runtime/error.h"
@@ -48,6 +49,10 @@ class Locks : public TableTest {
 protected:
     void SetUp() override {
         TableTest::SetUp();
+        make_table();
+    }
+    // The table t with its index on OBNR and the keys A, B and C.
+    static void make_table() {
         DBCREATE("C:\\t", {{"OBNR", 'C', 8, 0}, {"INFO", 'M', 10, 0}});
         DBUSEAREA(false, "", "C:\\t");
         DBCREATEINDEX("C:\\t", "OBNR");
@@ -187,6 +192,65 @@ TEST_F(Locks, SharedIndexChangesReachAnotherProgramsCachedPages) {
     EXPECT_EQ(RECNO(), 4);
 }
 
+TEST_F(Locks, SeeksSeeAnotherProgramsIndexChangeAndDoNotWaitForItsIndexLock) {
+    open_shared(false);
+    EXPECT_FALSE(DBSEEK("NEU"));
+    // the other program's change lands between two of our seeks
+    OtherProgram([] {
+        open_shared();
+        DBAPPEND();
+        fput("OBNR", "NEU");
+        DBCOMMIT();
+    }).release();
+    EXPECT_TRUE(DBSEEK("NEU"));
+    EXPECT_EQ(RECNO(), 4);
+    // while it holds the index lock for its next change, our seeks on the cached pages go on
+    OtherProgram writing([] {
+        int fd = ::open(os::resolve("C:\\t.ntx").c_str(), O_RDWR);
+        if (fd < 0 || !classic_lock(fd, kLockBase, 1, false)) throw 1;
+    });
+    pid_t seeker = fork();
+    if (seeker == 0) _exit(DBSEEK("B") && DBSEEK("NEU") && RECNO() == 4 ? 0 : 1);
+    int status = 0;
+    bool ended = false;
+    while (!ended && !lock_awaited(file("t.ntx"))) {
+        ended = waitpid(seeker, &status, WNOHANG) == seeker;
+        usleep(1000);
+    }
+    writing.release();
+    if (!ended) waitpid(seeker, &status, 0);
+    EXPECT_TRUE(ended) << "a seek waited for the index lock";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(Locks, AfterAFailedSharedWriteOurSeeksAgreeWithTheFiles) {
+    for (long step = 1;; ++step) {
+        SCOPED_TRACE(step);
+        open_shared(false);
+        EXPECT_FALSE(DBSEEK("NEU"));  // pages now cached here
+        DBAPPEND();
+        fput("OBNR", "NEU");
+        faults::arm(step, EIO);
+        try {
+            DBCOMMIT();
+        } catch (const rt::Error&) {
+        }
+        const bool failed = faults::fired();
+        faults::arm(0, 0);
+        const bool here = DBSEEK("NEU");
+        EXPECT_EQ(here, OtherProgram::probe([] {
+            open_shared();
+            return DBSEEK("NEU");
+        }));
+        try {
+            DBCLOSEALL();
+        } catch (const rt::Error&) {
+        }
+        if (!failed) break;
+        make_table();
+    }
+}
+
 TEST_F(Locks, ExportFailsWhileAnotherProgramHasTheTargetOpen) {
     DBCREATE("C:\\x", {{"ALT", 'C', 3, 0}});
     std::string before = bytes("x.dbf");
@@ -197,14 +261,14 @@ TEST_F(Locks, ExportFailsWhileAnotherProgramHasTheTargetOpen) {
     });
     DBUSEAREA(false, "", "C:\\t");
     try {
-        _DbExport("C:\\x");
+        DbExport("C:\\x");
         ADD_FAILURE() << "exported";
     } catch (const rt::Error& e) {
         EXPECT_TRUE(e.can_retry());
     }
     EXPECT_EQ(bytes("x.dbf"), before);
     other.release();
-    _DbExport("C:\\x");
+    DbExport("C:\\x");
     DBUSEAREA(true, "", "C:\\x");
     EXPECT_EQ(RECCOUNT(), 3);
 }
@@ -251,7 +315,7 @@ TEST_F(Locks, SharedExportTakesRecordsAnotherProgramAppendedSinceTheOpen) {
             DBCOMMIT();
         });
     }
-    _DbExport("C:\\x");
+    DbExport("C:\\x");
     DBUSEAREA(true, "", "C:\\x");
     EXPECT_EQ(RECCOUNT(), 4);
 }

@@ -68,7 +68,7 @@ protected:
         DBSELECTAREA(29);
         DBUSEAREA(false, "", "C:\\" + source, "", false);
         ORDLISTADD("C:\\" + source);
-        call([&] { _DbExport(target + "dbf"); });
+        call([&] { DbExport(target + "dbf"); });
         DBCLOSEALL();
         DBSELECTAREA(1);
         call([&] { DBUSEAREA(false, "", target + "dbf"); });
@@ -215,7 +215,7 @@ TEST_F(Replace, ACopyGivenUpBeforeItsIndexLeavesTheOldSet) {
             install();
             return os::run_program([&] {
                 DBUSEAREA(false, "", "C:\\neu", "", false);
-                _DbExport("C:\\ziel\\x.dbf");
+                DbExport("C:\\ziel\\x.dbf");
                 DBCLOSEALL();
                 if (!opened) return;
                 DBUSEAREA(false, "", "C:\\ziel\\x.dbf");
@@ -243,7 +243,7 @@ TEST_F(Replace, TheNextExportRemovesWhatAKilledOneLeftButNotAWriterAtWork) {
 
 TEST_F(Replace, AStagedFileSomeoneRemovedStopsTheCommitBeforeAnyRename) {
     DBUSEAREA(false, "", "C:\\neu", "", false);
-    _DbExport("C:\\ziel\\x.dbf");
+    DbExport("C:\\ziel\\x.dbf");
     DBCLOSEALL();
     for (const auto& e : fs::directory_iterator(root / "c" / "ziel"))
         if (e.path().filename().string().starts_with("x.dbt.tmp")) fs::remove(e.path());

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <functional>
 #include <random>
 
 #include "dbf/ntx_index.h"
+#include "dbf/ntx_page.h"
 #include "dbf/table.h"
 #include "fixture.h"
 #include "os/error_handler.h"
@@ -383,7 +385,7 @@ TEST_F(TableTest, SetDeletedHidesRecordsFromMovesSeeksAndExport) {
     EXPECT_EQ(fget("OBNR").text(), "B       ");
     EXPECT_FALSE(DBSEEK("C"));
     EXPECT_TRUE(DBSEEK("D"));
-    _DbExport("C:\\x");
+    DbExport("C:\\x");
     rt::SET(rt::SET_DELETED, false);
     EXPECT_TRUE(DBSEEK("C"));
     EXPECT_TRUE(DELETED());
@@ -405,7 +407,7 @@ TEST_F(TableTest, ExportCopiesInIndexOrderWithMemosAndTheIndexBuildPutsTheSetInP
         add(k);
         fput("INFO", k == "A" ? memo : k == "B" ? std::string() : "c");
     }
-    _DbExport("C:\\x");
+    DbExport("C:\\x");
     // the old set stands untouched until the index of the copy is built
     EXPECT_EQ(bytes("x.dbf"), old_dbf);
     EXPECT_EQ(bytes("x.ntx"), old_ntx);
@@ -432,8 +434,84 @@ TEST_F(TableTest, ExportCopiesInIndexOrderWithMemosAndTheIndexBuildPutsTheSetInP
     EXPECT_EQ(fget("INFO").text(), "c");
 }
 
+TEST_F(TableTest, ASeekFollowsDeletionsMadeAfterEarlierSeeks) {
+    DBCREATE("C:\\t", kLayout);
+    DBUSEAREA(false, "", "C:\\t");
+    DBCREATEINDEX("C:\\t", "OBNR");
+    add("A");
+    add("B");
+    rt::SET(rt::SET_DELETED, true);
+    for (bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "shared" : "exclusive");
+        DBCLOSEALL();
+        DBUSEAREA(false, "", "C:\\t", "", shared);
+        ORDLISTADD("C:\\t");
+        ASSERT_TRUE(DBSEEK("A"));
+        ASSERT_TRUE(RLOCK());
+        DBDELETE();
+        DBCOMMIT();  // past the write-back run too
+        DBUNLOCK();
+        EXPECT_FALSE(DBSEEK("A"));
+        EXPECT_TRUE(DBSEEK("B"));
+        DBGOTO(1);
+        ASSERT_TRUE(RLOCK());
+        DBRECALL();
+        DBCOMMIT();
+        DBUNLOCK();
+        EXPECT_TRUE(DBSEEK("A"));
+    }
+}
+
+TEST_F(TableTest, TheIndexOfAnExportsCopyHoldsTheKeysOfTheCopysRecords) {
+    struct Case {
+        const char* what;
+        const char* key;
+        std::function<void()> before_export, before_index;
+    };
+    const std::vector<Case> cases = {
+        {"the source's key", "obnr", [] {}, [] {}},
+        {"a record changed behind the source's index", "OBNR",
+         [] {
+             ORDLISTCLEAR();
+             DBGOTO(2);
+             fput("OBNR", "Z");
+             ORDLISTADD("C:\\t");
+         },
+         [] {}},
+        {"the copy changed before its index", "OBNR", [] {},
+         [] {
+             DBGOTO(1);
+             fput("OBNR", "Q");
+         }},
+        {"another key", "NAME", [] {}, [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DBCREATE("C:\\t", kLayout);
+        DBUSEAREA(false, "", "C:\\t");
+        DBCREATEINDEX("C:\\t", "OBNR");
+        for (std::string k : {"C", "A", "B", "A"}) add(k, "n" + std::to_string(RECCOUNT() % 3));
+        c.before_export();
+        DbExport("C:\\x");
+        DBCLOSEALL();
+        DBUSEAREA(false, "", "C:\\x");
+        c.before_index();
+        DBCREATEINDEX("C:\\x", c.key);
+        std::vector<std::pair<std::string, uint32_t>> want;
+        for (long r = 1; r <= RECCOUNT(); ++r) {
+            DBGOTO(r);
+            want.emplace_back(fget(c.key).text(), uint32_t(r));
+        }
+        std::sort(want.begin(), want.end());
+        DBCLOSEALL();
+        std::vector<std::pair<std::string, uint32_t>> got;
+        for (const KeyEntry& e : entries_of(file("x.ntx"), file("x.dbf"))) got.emplace_back(e.key, e.recno);
+        EXPECT_EQ(got, want);
+    }
+}
+
 TEST_F(TableTest, CreateRefusesBadFieldLists) {
-    for (auto fields : std::vector<std::vector<FieldDef>>{
+    for (auto fields : std::vector<std::vector<Field>>{
              {{"A", 'C', 0, 0}}, {{"A", 'X', 3, 0}}, {{"", 'C', 3, 0}}, {{"A", 'C', 3, 0}, {"a", 'C', 3, 0}}, {}}) {
         try {
             DBCREATE("C:\\bad", fields);

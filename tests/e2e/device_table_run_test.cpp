@@ -112,7 +112,7 @@ TEST_F(OlderTables, CaptureTableWithoutInfo) {
     // The capture table made anew without INFO.
     db::DBSELECTAREA(200);
     db::DBUSEAREA(false, "", kCapture, "alt", false);
-    std::vector<db::FieldDef> felder;
+    std::vector<db::Field> felder;
     for (const auto& fd : db::DBSTRUCT())
         if (fd.name != "INFO") felder.push_back(fd);
     db::DBCLOSEAREA();

@@ -188,7 +188,7 @@ protected:
         db::DBSELECTAREA(200);
         db::DBUSEAREA(false, "", kCapture, "lesen", false);
         db::ORDLISTADD(kCapture);
-        db::_DbExport(kTransfer + ".dbf");
+        db::DbExport(kTransfer + ".dbf");
         db::DBUSEAREA(false, "", kTransfer + ".dbf", "neu", false);
         db::DBCREATEINDEX(kTransfer + ".ntx", "obnr");
         db::DBCLOSEAREA();

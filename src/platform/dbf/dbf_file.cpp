@@ -100,7 +100,7 @@ DbfFile::~DbfFile() {
 }
 
 void DbfFile::pread_all(long long off, char* out, std::size_t n) {
-    if (file_.read_at(off, out, n, "DBREAD") < n) damaged(path_, "Datei endet vor dem Satzende"_cp);
+    if (in_->read_at(off, out, n, "DBREAD") < n) damaged(path_, "Datei endet vor dem Satzende"_cp);
 }
 
 void DbfFile::pwrite_all(long long off, const char* p, std::size_t n) { file_.write_at(off, p, n, "DBWRITE"); }
@@ -115,21 +115,27 @@ void DbfFile::attach(File file, const std::filesystem::path& path, bool readonly
     path_ = path;
     readonly_ = readonly;
     file_ = std::move(file);
-    rn_ = wn_ = 0;
+    in_ = &file_;
+}
+
+void DbfFile::attach(Image image, const std::filesystem::path& path) {
+    close();
+    path_ = path;
+    readonly_ = true;
+    image_ = std::move(image);
+    in_ = &image_;
 }
 
 void DbfFile::read_header(bool shared) {
-    struct stat st {};
-    if (::fstat(file_.fd(), &st) != 0) io_error("DBUSEAREA", path_, errno);
-    if (!S_ISREG(st.st_mode)) damaged(path_, "keine Datei"_cp);
+    if (file_ && !S_ISREG(file_.status("DBUSEAREA").st_mode)) damaged(path_, "keine Datei"_cp);
     char h32[32];
-    if (file_.read_at(0, h32, 32, "DBUSEAREA") < 32) damaged(path_, "Dateikopf unvollständig"_cp);
+    if (in_->read_at(0, h32, 32, "DBUSEAREA") < 32) damaged(path_, "Dateikopf unvollständig"_cp);
     std::size_t hlen = u16(h32 + 8);
     std::string header(hlen, '\0');
-    if (hlen < 32 || file_.read_at(0, header.data(), hlen, "DBUSEAREA") < hlen)
+    if (hlen < 32 || in_->read_at(0, header.data(), hlen, "DBUSEAREA") < hlen)
         damaged(path_, "Kopflänge passt nicht zur Datei"_cp);
     // the size after the count: an append in progress only makes the file longer
-    parse_header(header, file_.size("DBUSEAREA"), shared);
+    parse_header(header, in_->size("DBUSEAREA"), shared);
 }
 
 long DbfFile::records_held(long long count, long long file_size, bool shared) {
@@ -191,26 +197,36 @@ void DbfFile::parse_header(std::string_view h, long long file_size, bool shared)
 
 void DbfFile::close() {
     map_ = Mapping();
-    if (!file_) return;
-    try {
-        if (!readonly_) flush();
-    } catch (...) {
-        file_.close();
-        throw;
-    }
-    file_.close();
+    // closed also when the last flush fails
+    struct Closed {
+        DbfFile* d;
+        ~Closed() {
+            d->file_.close();
+            d->image_ = Image();
+            d->in_ = nullptr;
+            d->rn_ = d->wn_ = 0;
+            d->wbuf_.clear();
+            d->flags_.clear();
+        }
+    } closed{this};
+    if (file_ && !readonly_) flush();
 }
 
 void DbfFile::reload_count() {
     if (!write_through_) return;
     char b[4];
     pread_all(4, b, 4);
-    count_ = disk_count_ = records_held(u32(b), file_.size("DBREAD"), true);
+    count_ = disk_count_ = records_held(u32(b), in_->size("DBREAD"), true);
     rn_ = 0;
 }
 
+void DbfFile::set_write_through(bool on) {
+    write_through_ = on;
+    map_flags_ = on && file_ && file_.local();
+}
+
 bool DbfFile::map_upto(long recno) {
-    if (write_through_ || recno < 1 || recno > disk_count_) return false;
+    if (!file_ || (write_through_ && !map_flags_) || recno < 1 || recno > disk_count_) return false;
     std::size_t end = std::size_t(rec_offset(recno)) + std::size_t(record_len_);
     if (end <= map_.size()) return true;
     map_ = Mapping();
@@ -250,9 +266,17 @@ void DbfFile::read_record(long recno, char* out) {
 char DbfFile::flag(long recno) {
     if (recno < 1 || recno > count_) usage_error("DBGOTO", "Satznummer außerhalb der Datei"_cp, path_);
     if (wn_ && recno >= wfirst_ && recno < wfirst_ + wn_) return wbuf_[std::size_t(recno - wfirst_) * record_len_];
+    // an exclusive file's flags change only through us: they are kept once read
+    char* kept = nullptr;
+    if (!write_through_) {
+        if (flags_.size() < std::size_t(count_)) flags_.resize(std::size_t(count_), '\0');
+        kept = &flags_[std::size_t(recno - 1)];
+        if (*kept) return *kept;
+    }
     char c;
-    if (!write_through_ && map_upto(recno) && from_map(rec_offset(recno), &c, 1)) return c;
-    pread_all(rec_offset(recno), &c, 1);
+    // a shared file too (on a local disk): another program's write cannot tear a single byte
+    if (!(map_upto(recno) && from_map(rec_offset(recno), &c, 1))) pread_all(rec_offset(recno), &c, 1);
+    if (kept) *kept = c;
     return c;
 }
 
@@ -280,6 +304,7 @@ void DbfFile::write_record(long recno, const char* rec) {
     }
     if (rn_ && recno >= rfirst_ && recno < rfirst_ + rn_)
         std::memcpy(rbuf_.data() + std::size_t(recno - rfirst_) * record_len_, rec, record_len_);
+    if (std::size_t(recno) <= flags_.size()) flags_[std::size_t(recno - 1)] = rec[0];
     if (write_through_) {
         pwrite_all(rec_offset(recno), rec, record_len_);
         header_dirty_ = true;
@@ -352,6 +377,7 @@ void DbfFile::sync() {
 
 void DbfFile::zap() {
     map_ = Mapping();
+    flags_.clear();
     wn_ = rn_ = 0;
     wbuf_.clear();
     count_ = 0;

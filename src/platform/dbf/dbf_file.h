@@ -10,17 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "field.h"
 #include "file.h"
+#include "reader.h"
 
 namespace db {
-
-struct Field {
-    std::string name;  // upper case
-    char type = 'C';
-    int len = 0;
-    int dec = 0;
-    int offset = 0;  // inside the record (the flag byte is offset 0)
-};
 
 // Checks a field list for a new table (names, types, widths); throws an error naming the field.
 void check_field_list(const std::vector<Field>& fields, const std::filesystem::path& file);
@@ -42,14 +36,14 @@ public:
     // Takes an open file (named path in errors) without reading anything yet: the share
     // lock comes before the header is judged.
     void attach(File file, const std::filesystem::path& path, bool readonly);
+    // Takes a file's bytes (named path in errors), read-only.
+    void attach(Image image, const std::filesystem::path& path);
     // Reads and checks the header. shared: another program may be appending, so a record
     // count one record ahead of the file is that append in progress, not damage.
     void read_header(bool shared);
-    // Parses and checks a header image of a file of file_size bytes (also used by the fuzzer).
-    void parse_header(std::string_view bytes, long long file_size, bool shared = false);
     void close();
 
-    bool is_open() const { return static_cast<bool>(file_); }
+    bool is_open() const { return in_ != nullptr; }
     File& file() { return file_; }
     const std::filesystem::path& path() const { return path_; }
     const std::vector<Field>& fields() const { return fields_; }
@@ -59,7 +53,7 @@ public:
     long count() const { return count_; }
 
     // Shared files read through and write through; exclusive ones are cached.
-    void set_write_through(bool on) { write_through_ = on; }
+    void set_write_through(bool on);
     // Re-reads the record count from the header (another program may have appended).
     void reload_count();
 
@@ -82,6 +76,8 @@ public:
     void zap();
 
 private:
+    // Parses and checks the header bytes of a file of file_size bytes.
+    void parse_header(std::string_view bytes, long long file_size, bool shared);
     void pread_all(long long off, char* out, std::size_t n);
     void pwrite_all(long long off, const char* p, std::size_t n);
     long long rec_offset(long recno) const { return header_len_ + static_cast<long long>(recno - 1) * record_len_; }
@@ -94,17 +90,23 @@ private:
 
     std::filesystem::path path_;
     File file_;
+    Image image_;
+    const Reader* in_ = nullptr;  // file_ or image_ while open
     bool readonly_ = false;
     bool write_through_ = false;
+    bool map_flags_ = false;  // a shared file's deletion flags are read through the mapping
     std::vector<Field> fields_;
     bool has_memo_ = false;
     int header_len_ = 0, record_len_ = 0;
     long count_ = 0;       // records in the table (including pending appends)
     long disk_count_ = 0;  // records in the header on disk
     bool header_dirty_ = false;
-    // Exclusive files are read through a read-only mapping of the validated part; a file
-    // that someone shortens meanwhile gives the damage error, not a signal.
+    // Exclusive files are read through a read-only mapping of the validated part (shared
+    // ones only their deletion flags); a file that someone shortens meanwhile gives the
+    // damage error, not a signal.
     Mapping map_;
+    // Deletion flags of an exclusive file once read, by record (0: not read yet).
+    std::vector<char> flags_;
     // Read window (when mapping fails): records [rfirst_, rfirst_ + rn_).
     std::vector<char> rbuf_;
     long rfirst_ = 0, rn_ = 0;

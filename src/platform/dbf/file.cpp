@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,6 +12,8 @@
 #include <csignal>
 #include <cstring>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "file_faults.h"
@@ -202,11 +205,13 @@ void File::start_writeback(long long offset, long long length) noexcept {
     if (length > 0) (void)::sync_file_range(fd_, offset, length, SYNC_FILE_RANGE_WRITE);
 }
 
-long long File::size(std::string_view operation) const {
+struct stat File::status(std::string_view operation) const {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) io_error(operation, name_, errno);
-    return st.st_size;
+    return st;
 }
+
+long long File::size(std::string_view operation) const { return status(operation).st_size; }
 
 Mapping File::map(std::size_t length) const {
     Mapping m;
@@ -219,6 +224,20 @@ Mapping File::map(std::size_t length) const {
     return m;
 }
 
+bool File::local() const {
+    struct statfs st {};
+    if (::fstatfs(fd_, &st) != 0) return false;
+    switch (static_cast<unsigned long>(st.f_type)) {
+        case 0x6969:      // NFS
+        case 0x517B:      // SMB
+        case 0xFF534D42:  // CIFS
+        case 0xFE534D42:  // SMB2
+        case 0x65735546:  // FUSE
+            return false;
+        default: return true;
+    }
+}
+
 bool File::share_lock(bool exclusive) { return db::share_lock(fd_, exclusive); }
 bool File::try_lock(long long start, long long length, bool exclusive) {
     return try_lock_range(fd_, start, length, exclusive);
@@ -227,6 +246,15 @@ void File::lock_wait(long long start, long long length, bool exclusive) {
     lock_range_wait(fd_, start, length, exclusive);
 }
 void File::unlock(long long start, long long length) { unlock_range(fd_, start, length); }
+
+void close_later(std::vector<File> files) {
+    if (files.empty()) return;
+    try {
+        std::thread([files = std::move(files)]() mutable { files.clear(); }).detach();
+    } catch (const std::system_error&) {
+        // no thread to be had: they are closed here
+    }
+}
 
 void remove_file(const std::filesystem::path& file, std::string_view operation) {
     if (int err = injected()) io_error(operation, file, err);
@@ -248,7 +276,7 @@ void sync_folder(const std::filesystem::path& folder, std::string_view operation
     std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : folder;
     File f(dir, O_RDONLY | O_DIRECTORY, operation);
     if (int err = injected()) io_error(operation, dir, err);
-    if (::fsync(f.fd()) != 0 && errno != EINVAL) io_error(operation, dir, errno);
+    if (::fsync(f.fd_) != 0 && errno != EINVAL) io_error(operation, dir, errno);
 }
 
 }  // namespace db

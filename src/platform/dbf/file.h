@@ -5,11 +5,15 @@
 // test make one of these steps fail or end the process).
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
 #include <filesystem>
 #include <string_view>
+#include <vector>
+
+#include "reader.h"
 
 namespace db {
 
@@ -39,7 +43,7 @@ private:
     std::size_t size_ = 0;
 };
 
-class File {
+class File final : public Reader {
 public:
     File() = default;
     // Opens path with open(2) flags (O_CLOEXEC added); a failure raises
@@ -57,15 +61,12 @@ public:
     static File open_existing(const std::filesystem::path& path, int flags, std::string_view operation);
 
     explicit operator bool() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
     const std::filesystem::path& name() const { return name_; }
     // A second handle on the same open file (sharing its offset-free state and flock).
     File dup(std::string_view operation) const;
     void close() noexcept;
 
-    // Reads n bytes at offset into out, stopping early only at the file's end; returns how
-    // many bytes were read.
-    std::size_t read_at(long long offset, char* out, std::size_t n, std::string_view operation) const;
+    std::size_t read_at(long long offset, char* out, std::size_t n, std::string_view operation) const override;
     // Writes all n bytes at offset.
     void write_at(long long offset, const void* data, std::size_t n, std::string_view operation);
     void truncate(long long length, std::string_view operation);
@@ -73,9 +74,14 @@ public:
     void sync(std::string_view operation, bool data_only = false);
     // Starts writing out a range without waiting (a hint; durability comes from sync()).
     void start_writeback(long long offset, long long length) noexcept;
-    long long size(std::string_view operation) const;
+    long long size(std::string_view operation) const override;
+    // fstat(2) of the open file.
+    struct stat status(std::string_view operation) const;
     // Maps the first length bytes read-only; an empty Mapping when that fails.
     Mapping map(std::size_t length) const;
+    // On a local file system, where a mapping shows every other program's write at once
+    // (not so on network file systems, whose clients see others' writes after a lock or an open).
+    bool local() const;
 
     // Share mode of an open (file_locks.h); false when another program's open refuses it.
     bool share_lock(bool exclusive);
@@ -85,9 +91,15 @@ public:
     void unlock(long long start, long long length);
 
 private:
+    friend void sync_folder(const std::filesystem::path& folder, std::string_view operation);
     int fd_ = -1;
     std::filesystem::path name_;
 };
+
+// Closes files on a thread of its own: the last close of a large file that was removed or
+// renamed over frees its blocks, which can take as long as writing a fresh copy did, and
+// nothing the caller does depends on it.
+void close_later(std::vector<File> files);
 
 // unlink(2). A missing file is no error; other failures raise.
 void remove_file(const std::filesystem::path& file, std::string_view operation);

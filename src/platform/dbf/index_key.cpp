@@ -135,7 +135,7 @@ std::string IndexKey::seek_key(const rt::Value& v) const {
     if (v.is_text()) k = v.text();
     else if (v.is_number()) k = rt::STR(v.num(), width_, decimals_);
     else if (v.is_date()) k = rt::DTOS(v.date());
-    else if (v.is_logical()) k = v.logical() ? "T" : "F";
+    else if (v.is_logical()) k.assign(1, v.logical() ? 'T' : 'F');
     else throw rt::Error("Argumentfehler: Suchbegriff hat falschen Typ"_cp, "DBSEEK");
     if (k.size() > std::size_t(width_)) k.resize(std::size_t(width_));
     return k;

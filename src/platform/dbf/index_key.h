@@ -22,6 +22,11 @@ public:
     int width() const { return width_; }
     int decimals() const { return decimals_; }
     bool numeric() const { return numeric_; }
+    // Gives the same key of every record of a layout (whatever the key text's case and blanks).
+    bool same_key(const IndexKey& other) const {
+        return terms_ == other.terms_ && width_ == other.width_ && decimals_ == other.decimals_ &&
+               numeric_ == other.numeric_;
+    }
     // The key of a record image (flag byte at 0).
     std::string eval(const char* record) const;
     // The key bytes of a seek value (text as given, cut to the width; number and date
@@ -37,6 +42,7 @@ private:
         bool str = false;  // STR(field, width, dec)
         bool dtos = false;
         int str_len = 10, str_dec = 0;
+        bool operator==(const Term&) const = default;
     };
     std::string text_;
     std::vector<Term> terms_;

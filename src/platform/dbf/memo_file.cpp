@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "byte_order.h"
 #include "runtime/cp850.h"
+#include "runtime/text.h"
 #include "table_errors.h"
 
 namespace db {
@@ -16,12 +18,25 @@ namespace db {
 namespace {
 // A memo longer than this is taken as damage (the suite's notes are a few kilobytes).
 constexpr std::size_t kMaxMemo = 64 * 1024 * 1024;
-
-std::string memo_from(std::string_view bytes) {
-    std::size_t end = bytes.find('\x1A');
-    return std::string(bytes.substr(0, end));
-}
 }  // namespace
+
+uint32_t memo_ref(std::string_view field, const std::filesystem::path& dbf, long recno) {
+    std::string t = rt::ALLTRIM(field);
+    if (t.empty()) return 0;
+    if (!std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        damaged(dbf, "Memoverweis im Satz " + std::to_string(recno) + " ungültig"_cp);
+    // Some engines write the block number with leading zeros.
+    t.erase(0, std::min(t.find_first_not_of('0'), t.size()));
+    if (t.empty()) return 0;
+    if (t.size() > 9) damaged(dbf, "Memoverweis im Satz " + std::to_string(recno) + " ungültig"_cp);
+    return static_cast<uint32_t>(std::strtoul(t.c_str(), nullptr, 10));
+}
+
+std::string memo_field(uint32_t block) {
+    std::string field(10, ' ');
+    for (std::size_t at = field.size(); block != 0; block /= 10) field[--at] = char('0' + block % 10);
+    return field;
+}
 
 std::string memo_header_bytes() {
     std::string h(kMemoBlock, '\0');
@@ -38,20 +53,51 @@ void MemoFile::attach(File file, const std::filesystem::path& path, bool readonl
     path_ = path;
     readonly_ = readonly;
     file_ = std::move(file);
-    struct stat st {};
-    if (::fstat(file_.fd(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 4) {
+    in_ = &file_;
+    if (!S_ISREG(file_.status("DBUSEAREA").st_mode)) {
         close();
         damaged(path, "Memodatei ohne Kopf"_cp);
     }
+    check_header();
 }
 
-std::string MemoFile::read_image(std::string_view file, uint32_t block, const std::filesystem::path& name) {
-    if (block == 0) return {};
-    unsigned long long off = static_cast<unsigned long long>(block) * kMemoBlock;
-    if (off >= file.size()) damaged(name, "Memoblock " + std::to_string(block) + " liegt hinter dem Dateiende"_cp);
-    std::string_view rest = file.substr(off);
-    if (rest.size() > kMaxMemo) rest = rest.substr(0, kMaxMemo);
-    return memo_from(rest);
+void MemoFile::attach(Image image, const std::filesystem::path& path) {
+    path_ = path;
+    readonly_ = true;
+    image_ = std::move(image);
+    in_ = &image_;
+    check_header();
+}
+
+void MemoFile::check_header() {
+    if (in_->size("DBUSEAREA") < 4) {
+        close();
+        damaged(path_, "Memodatei ohne Kopf"_cp);
+    }
+}
+
+void MemoFile::close() {
+    map_ = Mapping();
+    file_.close();
+    image_ = Image();
+    in_ = nullptr;
+}
+
+std::size_t MemoFile::fetch(long long offset, char* out, std::size_t n) {
+    if (!shared_ && file_) {
+        const auto end = static_cast<std::size_t>(offset) + n;
+        if (end > map_.size()) {
+            // the file grew since it was mapped (memos written since)
+            long long size = file_.size("MEMOREAD");
+            if (static_cast<unsigned long long>(size) > map_.size()) {
+                map_ = Mapping();
+                map_ = file_.map(static_cast<std::size_t>(size));
+            }
+        }
+        // a file shortened meanwhile is read from the file, which tells where it ends now
+        if (end <= map_.size() && map_.copy(static_cast<std::size_t>(offset), out, n)) return n;
+    }
+    return in_->read_at(offset, out, n, "MEMOREAD");
 }
 
 std::string MemoFile::read(uint32_t block) {
@@ -59,9 +105,11 @@ std::string MemoFile::read(uint32_t block) {
     long long off = static_cast<long long>(block) * kMemoBlock;
     std::string out;
     char buf[8 * kMemoBlock];
+    // most memos fit in their first block
+    std::size_t want = kMemoBlock;
     bool first = true;
     while (out.size() < kMaxMemo) {
-        std::size_t r = file_.read_at(off, buf, sizeof buf, "MEMOREAD");
+        std::size_t r = fetch(off, buf, want);
         if (r == 0) {
             if (first) damaged(path_, "Memoblock " + std::to_string(block) + " liegt hinter dem Dateiende"_cp);
             break;
@@ -74,6 +122,7 @@ std::string MemoFile::read(uint32_t block) {
         }
         out.append(buf, r);
         off += static_cast<long long>(r);
+        want = sizeof buf;
     }
     return out;
 }
@@ -136,6 +185,7 @@ void MemoFile::sync() {
 }
 
 void MemoFile::zap() {
+    map_ = Mapping();
     std::string h = memo_header_bytes();
     file_.truncate(0, "DBZAP");
     file_.write_at(0, h.data(), h.size(), "DBZAP");

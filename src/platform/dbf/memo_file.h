@@ -8,10 +8,18 @@
 #include <string_view>
 
 #include "file.h"
+#include "reader.h"
 
 namespace db {
 
 inline constexpr int kMemoBlock = 512;
+
+// The first memo block that a memo field of a record names (leading zeros allowed); 0 for an
+// empty memo. Anything else is damage of the table dbf in record recno.
+uint32_t memo_ref(std::string_view field, const std::filesystem::path& dbf, long recno);
+
+// The 10 bytes of a memo field that names block (blanks for 0, an empty memo).
+std::string memo_field(uint32_t block);
 
 // The bytes of an empty memo file (block 0 only, next free block 1).
 std::string memo_header_bytes();
@@ -25,10 +33,12 @@ public:
     void open(const std::filesystem::path& path, bool readonly);
     // Takes an open file (named path in errors) and checks that it has a header.
     void attach(File file, const std::filesystem::path& path, bool readonly);
-    void close() { file_.close(); }
+    // The same for a file's bytes, read-only.
+    void attach(Image image, const std::filesystem::path& path);
+    void close();
     File& file() { return file_; }
     const std::filesystem::path& path() const { return path_; }
-    bool is_open() const { return static_cast<bool>(file_); }
+    bool is_open() const { return in_ != nullptr; }
     // Other programs write memos into a shared file: each write takes the memo lock (byte 0)
     // and reads the next free block anew under it.
     void set_shared(bool on) { shared_ = on; }
@@ -43,14 +53,18 @@ public:
     void sync();
     void zap();
 
-    // Reads the memo at block from a whole file image (the fuzzer's entry).
-    static std::string read_image(std::string_view file, uint32_t block, const std::filesystem::path& name);
-
 private:
+    // Reads up to n bytes at offset: an exclusive file through a mapping, else (or where the
+    // mapping does not reach) from the file.
+    std::size_t fetch(long long offset, char* out, std::size_t n);
     uint32_t next_free();
     bool holds(uint32_t block, std::size_t blocks, uint32_t next);
+    void check_header();
     std::filesystem::path path_;
     File file_;
+    Image image_;
+    const Reader* in_ = nullptr;  // file_ or image_ while open
+    Mapping map_;  // of an exclusive file, for reading
     bool shared_ = false;
     bool readonly_ = false;
 };

@@ -104,6 +104,17 @@ StagedSet::StagedSet(fs::path target, FileWriter dbf, std::optional<FileWriter> 
       dbt_(std::move(dbt)),
       claims_(std::move(claims)) {}
 
+void StagedSet::keep_keys(const IndexKey& key, std::vector<KeyEntry> keys) {
+    keys_.emplace(Keys{key, std::move(keys)});
+}
+
+std::optional<std::vector<KeyEntry>> StagedSet::take_keys(const IndexKey& key) {
+    std::optional<std::vector<KeyEntry>> out;
+    if (keys_ && keys_->key.same_key(key)) out = std::move(keys_->entries);
+    keys_.reset();
+    return out;
+}
+
 File StagedSet::data_file(std::string_view operation) const { return dbf_->file().dup(operation); }
 
 File StagedSet::memo_file(std::string_view operation) const {
@@ -121,8 +132,7 @@ void StagedSet::commit(FileWriter ntx, std::string_view operation) {
     // a staged file that someone removed meanwhile would leave the set half renamed; trying
     // again cannot bring it back, the copy has to be made anew
     for (const auto* w : {&dbf_, &dbt_, &ntx_}) {
-        struct stat st {};
-        if (*w && (::fstat((*w)->file().fd(), &st) != 0 || st.st_nlink == 0))
+        if (*w && (*w)->file().status(operation).st_nlink == 0)
             usage_error(operation, "Die neue Datei wurde von einem anderen Programm entfernt"_cp, (*w)->target());
     }
     std::vector<Step> steps;
@@ -158,6 +168,9 @@ void StagedSet::finish(std::string_view operation) {
     // whose renames are all done is only removed again
     sync_folder(folder_of(target_), operation);
     remove_file(journal_path(target_), operation);
+    // the old files are gone from the folder: their blocks are freed as the claims close,
+    // which need not hold up the caller
+    close_later(std::move(claims_));
     release();
 }
 
@@ -181,6 +194,7 @@ void StagedSet::release() noexcept {
     dbt_.reset();
     ntx_.reset();
     claims_.clear();
+    keys_.reset();
 }
 
 std::shared_ptr<StagedSet> find_staged(const fs::path& dbf) {
@@ -217,9 +231,9 @@ bool finish_replacement(const fs::path& file, std::string_view operation) {
     File journal = File::open_existing(jpath, O_RDWR, operation);
     if (!journal) return true;
     if (!journal.share_lock(true)) return false;  // being committed right now
-    struct stat named {}, held {};
-    if (::stat(jpath.c_str(), &named) != 0 || ::fstat(journal.fd(), &held) != 0 || named.st_ino != held.st_ino ||
-        named.st_dev != held.st_dev)
+    struct stat named {};
+    const struct stat held = journal.status(operation);
+    if (::stat(jpath.c_str(), &named) != 0 || named.st_ino != held.st_ino || named.st_dev != held.st_dev)
         return true;  // finished meanwhile
     long long size = journal.size(operation);
     if (size > 64 * 1024) damaged(jpath, "Ersetzungsprotokoll unvollständig"_cp);

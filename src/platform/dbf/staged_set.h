@@ -26,6 +26,8 @@
 
 #include "file.h"
 #include "file_replace.h"
+#include "index_key.h"
+#include "ntx_index.h"
 
 namespace db {
 
@@ -46,6 +48,14 @@ public:
     File data_file(std::string_view operation) const;
     File memo_file(std::string_view operation) const;  // empty without a memo file
 
+    // The keys of the copy's records in copy order under the source's controlling order
+    // (key), kept from the export: the index build on the unchanged copy takes them instead
+    // of reading the copy back when its key is the same.
+    void keep_keys(const IndexKey& key, std::vector<KeyEntry> keys);
+    std::optional<std::vector<KeyEntry>> take_keys(const IndexKey& key);
+    // The copy was changed: the kept keys no longer hold.
+    void drop_keys() { keys_.reset(); }
+
     // Puts the set in place with its index (written and flushed beside its target). A failure
     // before the journal stands leaves everything as it was and may be tried again; once it
     // stands, a second call only finishes the renames.
@@ -63,6 +73,11 @@ private:
     std::filesystem::path target_, dbt_target_, ntx_target_;
     std::optional<FileWriter> dbf_, dbt_, ntx_, journal_;
     std::vector<File> claims_;
+    struct Keys {
+        IndexKey key;
+        std::vector<KeyEntry> entries;
+    };
+    std::optional<Keys> keys_;
     bool journaled_ = false, done_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include "byte_order.h"
 #include "file_locks.h"
 #include "file_replace.h"
+#include "ntx_build.h"
 #include "staged_set.h"
 #include "runtime/cp850.h"
 #include "runtime/dates.h"
@@ -21,21 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace db {
-
-namespace {
-// The first memo block that a memo field of a record holds; 0 for an empty memo.
-uint32_t memo_ref(std::string_view field, const fs::path& dbf, long recno) {
-    std::string t = rt::ALLTRIM(field);
-    if (t.empty()) return 0;
-    if (!std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        damaged(dbf, "Memoverweis im Satz " + std::to_string(recno) + " ungültig"_cp);
-    // Some engines write the block number with leading zeros.
-    t.erase(0, std::min(t.find_first_not_of('0'), t.size()));
-    if (t.empty()) return 0;
-    if (t.size() > 9) damaged(dbf, "Memoverweis im Satz " + std::to_string(recno) + " ungültig"_cp);
-    return static_cast<uint32_t>(std::strtoul(t.c_str(), nullptr, 10));
-}
-}  // namespace
 
 fs::path sibling_path(const fs::path& file, std::string_view ext) {
     fs::path want = file;
@@ -385,12 +371,12 @@ void Table::put(int pos, const rt::Value& v) {
             break;
         case 'L':
             if (!v.is_logical()) mismatch();
-            bytes = v.logical() ? "T" : "F";
+            bytes.assign(1, v.logical() ? 'T' : 'F');
             break;
         case 'M': {
             if (!v.is_text()) mismatch();
             uint32_t block = memo_.write(memo_block(pos), v.text());
-            bytes = block ? rt::STR(block, 10, 0) : std::string(10, ' ');
+            bytes = memo_field(block);
             break;
         }
     }
@@ -402,6 +388,7 @@ void Table::put(int pos, const rt::Value& v) {
 void Table::flush() {
     if (!dirty_) return;
     dirty_ = false;
+    if (stage_) stage_->drop_keys();  // the copy no longer is what the export made
     ipos_.reset();  // the record's entries follow its keys now
     dbf_.write_record(recno_, buf_.data());
     for (auto& o : orders_) {
@@ -530,6 +517,7 @@ void Table::zap() {
     if (shared_) usage_error("DBZAP", "Datei ist nicht exklusiv geöffnet"_cp, dbf_.path());
     if (readonly_) usage_error("DBZAP", "Datei ist schreibgeschützt geöffnet"_cp, dbf_.path());
     dirty_ = appended_ = false;
+    if (stage_) stage_->drop_keys();
     dbf_.zap();
     if (memo_.is_open()) memo_.zap();
     for (auto& o : orders_) o->zap();
@@ -542,19 +530,26 @@ void Table::create_index(const fs::path& ntx, std::string_view expr, bool unique
     IndexKey ke(expr, dbf_.fields(), ntx);
     long count = reccount();
     std::vector<KeyEntry> keys;
-    keys.reserve(std::size_t(count));
-    const long chunk = std::max<long>(1, (1L << 20) / dbf_.record_len());
-    std::vector<char> block;
-    for (long r = 1; r <= count; r += chunk) {
-        long n = std::min(chunk, count - r + 1);
-        // a sequential scan reads blocks into one buffer: cheaper than faulting in a mapping
-        block.resize(std::size_t(n) * dbf_.record_len());
-        dbf_.read_records(r, n, block.data());
-        const char* recs = block.data();
-        for (long i = 0; i < n; ++i)
-            keys.push_back({ke.eval(recs + std::size_t(i) * dbf_.record_len()), static_cast<uint32_t>(r + i)});
+    // an export's copy comes with its keys when its source was in this order
+    if (stage_)
+        if (auto kept = stage_->take_keys(ke); kept && long(kept->size()) == count) keys = std::move(*kept);
+    if (keys.empty() && count > 0) {
+        keys.reserve(std::size_t(count));
+        const long chunk = std::max<long>(1, (1L << 20) / dbf_.record_len());
+        std::vector<char> block;
+        for (long r = 1; r <= count; r += chunk) {
+            long n = std::min(chunk, count - r + 1);
+            // a sequential scan reads blocks into one buffer: cheaper than faulting in a mapping
+            block.resize(std::size_t(n) * dbf_.record_len());
+            dbf_.read_records(r, n, block.data());
+            const char* recs = block.data();
+            for (long i = 0; i < n; ++i)
+                keys.push_back({ke.eval(recs + std::size_t(i) * dbf_.record_len()), static_cast<uint32_t>(r + i)});
+        }
     }
-    std::stable_sort(keys.begin(), keys.end(), [](const KeyEntry& a, const KeyEntry& b) { return a.key < b.key; });
+    // entries in record order: sorted by key, equal keys keep the record order
+    auto by_key = [](const KeyEntry& a, const KeyEntry& b) { return a.key < b.key; };
+    if (!std::is_sorted(keys.begin(), keys.end(), by_key)) std::stable_sort(keys.begin(), keys.end(), by_key);
     order_clear();
     if (stage_) {
         // the index completes the export's staged copy: the whole set goes in place together
@@ -569,127 +564,6 @@ void Table::create_index(const fs::path& ntx, std::string_view expr, bool unique
         build_ntx(ntx, expr, ke, unique, keys);
     }
     order_add(ntx);
-}
-
-void Table::export_to(const fs::path& target) {
-    flush();
-    const auto& fields = dbf_.fields();
-    bool memo = std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.type == 'M'; });
-    fs::path dbt = memo_path_for(target);
-    fs::path ntx = sibling_path(target, ".ntx");
-    std::error_code eq_ec;
-    if (fs::equivalent(target, dbf_.path(), eq_ec)) usage_error("_DBEXPORT", "Ziel ist die Quelldatei"_cp, target);
-    // what an earlier export there left is finished (its journal stands) or cleared first
-    drop_staged(target);
-    if (!finish_replacement(target, "_DBEXPORT")) in_use("_DBEXPORT", target);
-    remove_leftovers(target, "_DBEXPORT");
-    // the old set stays held until the new one is in place
-    std::vector<File> claims;
-    claims.push_back(claim_existing(target, "_DBEXPORT"));
-    claims.push_back(claim_existing(dbt, "_DBEXPORT"));
-
-    FileWriter d(target, "_DBEXPORT");
-    std::optional<FileWriter> m;
-    std::string header = dbf_header_bytes(fields, memo);
-    d.append(header.data(), header.size());
-    std::string out, mout;
-    uint32_t next_block = 1;
-    std::size_t mflushed = 0;  // memo bytes already handed to the file
-    if (memo) {
-        m.emplace(dbt, "_DBEXPORT");
-        mout = memo_header_bytes();
-    }
-    const std::size_t rl = std::size_t(dbf_.record_len());
-    long written = 0;
-    auto take = [&](const char* rec, long recno) {
-        if (rt::settings().deleted && rec[0] == '*') return;
-        std::size_t at = out.size();
-        out.append(rec, rl);
-        for (const auto& f : fields) {
-            if (f.type != 'M') continue;
-            std::string text =
-                memo_.read(memo_ref(std::string_view(rec + f.offset, std::size_t(f.len)), dbf_.path(), recno));
-            std::string field(10, ' ');
-            if (!text.empty()) {
-                field = rt::STR(next_block, 10, 0);
-                mout += text;
-                mout += "\x1A\x1A";
-                std::size_t blocks = (text.size() + 2 + kMemoBlock - 1) / kMemoBlock;
-                mout.resize(std::size_t(next_block + blocks) * kMemoBlock - mflushed, '\0');
-                next_block += static_cast<uint32_t>(blocks);
-            }
-            std::memcpy(out.data() + at + f.offset, field.data(), 10);
-        }
-        ++written;
-        if (out.size() >= (4u << 20)) {
-            d.append(out.data(), out.size());
-            out.clear();
-        }
-        if (mout.size() >= (4u << 20) && m) {
-            std::size_t whole = mout.size() / kMemoBlock * kMemoBlock;
-            m->append(mout.data(), whole);
-            mout.erase(0, whole);
-            mflushed += whole;
-        }
-    };
-    if (NtxIndex* o = order()) {
-        auto check = [&](uint32_t recno) {
-            if (recno < 1 || long(recno) > dbf_.count())
-                damaged(o->path(), "Index verweist auf Satz hinter dem Dateiende"_cp);
-        };
-        if (shared_) {
-            // the records are read under the index lock; a shared table's index may hold
-            // records another program appended since the count was last read
-            std::vector<char> rec(rl);
-            o->for_each([&](uint32_t recno) {
-                if (long(recno) > dbf_.count()) dbf_.reload_count();
-                check(recno);
-                dbf_.read_record(long(recno), rec.data());
-                take(rec.data(), long(recno));
-            });
-        } else {
-            // index order jumps around the table: with the order known in advance, the
-            // records a few steps ahead are fetched into the cache while one is copied
-            dbf_.flush();
-            dbf_.prefault();
-            std::vector<uint32_t> order;
-            order.reserve(std::size_t(std::max(0L, dbf_.count())));
-            o->for_each([&](uint32_t recno) { order.push_back(recno); });
-            for (uint32_t recno : order) check(recno);
-            constexpr std::size_t kAhead = 64;
-            std::vector<char> rec(rl);
-            for (std::size_t i = 0; i < order.size(); ++i) {
-                if (i + kAhead < order.size()) dbf_.prefetch(long(order[i + kAhead]));
-                dbf_.read_record(long(order[i]), rec.data());
-                take(rec.data(), long(order[i]));
-            }
-        }
-    } else {
-        long count = reccount();
-        const long chunk = std::max<long>(1, (4L << 20) / long(rl));
-        std::vector<char> block;
-        for (long r = 1; r <= count; r += chunk) {
-            long n = std::min(chunk, count - r + 1);
-            block.resize(std::size_t(n) * rl);
-            dbf_.read_records(r, n, block.data());
-            for (long i = 0; i < n; ++i) take(block.data() + std::size_t(i) * rl, r + i);
-        }
-    }
-    out.push_back(0x1A);
-    d.append(out.data(), out.size());
-    set_header_count(header.data(), uint32_t(written));
-    d.write_at(0, header.data(), 8);
-    d.start_writeback();
-    if (m) {
-        m->append(mout.data(), mout.size());
-        char nb[4];
-        put32(nb, next_block);
-        m->write_at(0, nb, 4);
-        m->start_writeback();
-    }
-    d.sync();
-    if (m) m->sync();
-    keep_staged(std::make_shared<StagedSet>(target, std::move(d), std::move(m), dbt, ntx, std::move(claims)));
 }
 
 }  // namespace db

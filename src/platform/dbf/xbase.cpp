@@ -73,7 +73,7 @@ public:
 
 }  // namespace
 
-void DBCREATE(std::string_view file, const std::vector<FieldDef>& fields) {
+void DBCREATE(std::string_view file, const std::vector<Field>& fields) {
     fs::path p = table_file(file, ".dbf");
     check_folder(p, "DBCREATE");
     std::vector<Field> list;
@@ -231,16 +231,14 @@ void fput(const rt::Value& area, std::string_view name, const rt::Value& v) {
     t.put(field_of(t, name, "FIELDPUT"), v);
 }
 
-std::vector<FieldDef> DBSTRUCT() {
-    std::vector<FieldDef> out;
-    if (Table* t = areas().current())
-        for (const auto& f : t->fields()) out.push_back({f.name, f.type, f.len, f.dec});
-    return out;
+std::vector<Field> DBSTRUCT() {
+    if (Table* t = areas().current()) return t->fields();
+    return {};
 }
 
 void DBZAP() { cur("DBZAP").zap(); }
 
-void _DbExport(std::string_view target) {
+void DbExport(std::string_view target) {
     Table& t = cur("_DBEXPORT");
     fs::path p = table_file(target, ".dbf");
     check_folder(p, "_DBEXPORT");

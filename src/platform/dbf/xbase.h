@@ -12,21 +12,14 @@
 #include <string_view>
 #include <vector>
 
+#include "field.h"
 #include "runtime/value.h"
 
 namespace db {
 
-// One field of a table layout.
-struct FieldDef {
-    std::string name;  // up to 10 characters; stored in upper case
-    char type = 'C';   // C, N, D, L, M
-    int len = 0;
-    int dec = 0;
-};
-
 // Creates a table (and its .dbt when a field is a memo); replaces an existing file.
 // A field of width 0, a bad type or a bad name is a run-time error naming the field.
-void DBCREATE(std::string_view file, const std::vector<FieldDef>& fields);
+void DBCREATE(std::string_view file, const std::vector<Field>& fields);
 
 // Opens a table into the selected area (or the lowest free one with new_area), closing what
 // is open there. shared: true shared, false exclusive, nullopt the SET EXCLUSIVE default.
@@ -87,7 +80,7 @@ rt::Value fget(const rt::Value& area, std::string_view name);
 void fput(const rt::Value& area, std::string_view name, const rt::Value& v);
 
 // The layout of the selected table.
-std::vector<FieldDef> DBSTRUCT();
+std::vector<Field> DBSTRUCT();
 
 void DBZAP();  // exclusive tables only
 // Copies the selected table with all fields to a new table (with memo file), in the order
@@ -96,7 +89,7 @@ void DBZAP();  // exclusive tables only
 // stays as it was until DBCREATEINDEX on the copy, which this run's DBUSEAREA of the target
 // opens, puts table, memo file and index in place together. Closing the copy without that
 // index build, or ending the run, gives the copy up and leaves the old set.
-void _DbExport(std::string_view target);
+void DbExport(std::string_view target);
 // Builds an NTX index of the selected table on a key text (such as "obnr"), replacing the
 // file; on an export's copy it completes the replacement of the set.
 void DBCREATEINDEX(std::string_view ntx_file, std::string_view key_expr, bool unique = false);
