@@ -40,8 +40,12 @@ public:
         if (write_ && ix_.shared_) ix_.write_pages();
     }
     ~Guard() {
-        // a change that failed half-way leaves no half-changed pages for the next read
-        if (locked_ && write_ && std::uncaught_exceptions() > unwinding_) ix_.drop_cache();
+        // a change that failed half-way leaves no half-changed pages for the next read, and
+        // no header for a later flush to write without the lock over others' changes
+        if (locked_ && write_ && std::uncaught_exceptions() > unwinding_) {
+            ix_.drop_cache();
+            ix_.header_dirty_ = false;
+        }
         if (locked_) ix_.file_.unlock(kLockBase, 1);
     }
 
