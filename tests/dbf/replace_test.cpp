@@ -229,6 +229,29 @@ TEST_F(Replace, ACopyGivenUpBeforeItsIndexLeavesTheOldSet) {
     }
 }
 
+TEST_F(Replace, AJournalNamingFilesOutsideTheSetIsRefusedAndTouchesNothing) {
+    write_bytes("ziel/notiz.txt", "Notiz");
+    write_bytes("ziel/notiz.txt.tmp1", "fremd");
+    write_bytes("ziel/y.dbf", "y");
+    write_bytes("ziel/y.dbf.tmp1", "fremd");
+    for (const char* journal : {"R notiz.txt.tmp1/notiz.txt\nE\n", "R y.dbf.tmp1/y.dbf\nE\n", "D y.dbf\nE\n"}) {
+        SCOPED_TRACE(journal);
+        write_bytes("ziel/x.jnl", journal);
+        try {
+            DBUSEAREA(false, "", "C:\\ziel\\x", "", false);
+            ADD_FAILURE() << "opened";
+        } catch (const rt::Error& e) {
+            EXPECT_NE(e.description().find("x.jnl"), std::string::npos) << e.description();
+        }
+        DBCLOSEALL();
+        EXPECT_EQ(bytes("ziel/notiz.txt"), "Notiz");
+        EXPECT_EQ(bytes("ziel/y.dbf"), "y");
+        for (const auto& [f, data] : old_set) EXPECT_EQ(bytes("ziel/" + f), data) << f;
+        EXPECT_EQ(strays("ziel"),
+                  (std::vector<std::string>{"notiz.txt", "notiz.txt.tmp1", "x.jnl", "y.dbf", "y.dbf.tmp1"}));
+    }
+}
+
 TEST_F(Replace, TheNextExportRemovesWhatAKilledOneLeftButNotAWriterAtWork) {
     write_bytes("ziel/x.dbf.tmp123456", "alt");  // left by killed exports: nobody holds them
     write_bytes("ziel/x.jnl.tmp7", "alt");
