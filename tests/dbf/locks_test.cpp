@@ -10,6 +10,7 @@
 #include <functional>
 #include <sstream>
 
+#include "dbf/file.h"
 #include "dbf/file_faults.h"
 #include "dbf/file_locks.h"
 #include "fixture.h"
@@ -356,6 +357,11 @@ TEST_F(Locks, SharedExportTakesRecordsAnotherProgramAppendedSinceTheOpen) {
     DbExport("C:\\x");
     DBUSEAREA(true, "", "C:\\x");
     EXPECT_EQ(RECCOUNT(), 4);
+}
+
+TEST_F(Locks, ALockThatCannotBeTakenIsAnErrorNotALockHeld) {
+    File memo(file("t.dbt"), O_RDONLY, "TEST");  // a write lock needs a file open for writing
+    EXPECT_THROW(memo.lock_wait(0, 1, true, "MEMOWRITE"), rt::Error);
 }
 
 TEST_F(Locks, MemoWriteWaitsForAnotherProgramsLockOnByteZeroOfTheMemoFile) {

@@ -242,8 +242,8 @@ bool File::share_lock(bool exclusive) { return db::share_lock(fd_, exclusive); }
 bool File::try_lock(long long start, long long length, bool exclusive) {
     return try_lock_range(fd_, start, length, exclusive);
 }
-void File::lock_wait(long long start, long long length, bool exclusive) {
-    lock_range_wait(fd_, start, length, exclusive);
+void File::lock_wait(long long start, long long length, bool exclusive, std::string_view operation) {
+    if (int err = lock_range_wait(fd_, start, length, exclusive)) io_error(operation, name_, err, true);
 }
 void File::unlock(long long start, long long length) { unlock_range(fd_, start, length); }
 

@@ -25,7 +25,7 @@ class NtxTree::Guard {
 public:
     Guard(NtxTree& ix, bool write) : ix_(ix), write_(write) {
         if (ix_.shared_) {
-            ix_.file_.lock_wait(kLockBase, 1, write && !ix_.readonly_);
+            ix_.file_.lock_wait(kLockBase, 1, write && !ix_.readonly_, write ? "DBCOMMIT" : "ORDLISTADD");
             locked_ = true;
             try {
                 ix_.read_header(false);
@@ -75,7 +75,7 @@ void NtxTree::open(const std::filesystem::path& path, const std::vector<Field>& 
     file_ = File(path, readonly ? O_RDONLY : O_RDWR, "ORDLISTADD");
     in_ = &file_;
     try {
-        if (shared_) file_.lock_wait(kLockBase, 1, false);
+        if (shared_) file_.lock_wait(kLockBase, 1, false, "ORDLISTADD");
         struct Unlock {
             NtxTree* ix;
             ~Unlock() {
