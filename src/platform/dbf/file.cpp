@@ -233,6 +233,11 @@ bool File::local() const {
         case 0xFF534D42:  // CIFS
         case 0xFE534D42:  // SMB2
         case 0x65735546:  // FUSE
+        case 0x01021997:  // 9p (shared folders of virtual machines)
+        case 0x786F4256:  // shared folders of VirtualBox
+        case 0x00C36400:  // Ceph
+        case 0x5346414F:  // AFS
+        case 0x6B414653:  // AFS
             return false;
         default: return true;
     }
