@@ -224,7 +224,7 @@ TEST_F(Locks, SeeksSeeAnotherProgramsIndexChangeAndDoNotWaitForItsIndexLock) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-TEST_F(Locks, AfterAFailedSharedWriteOurSeeksAgreeWithTheFiles) {
+TEST_F(Locks, AfterAFailedSharedWriteOurSeeksAndOurCloseAgreeWithTheFiles) {
     for (long step = 1;; ++step) {
         SCOPED_TRACE(step);
         open_shared(false);
@@ -243,49 +243,28 @@ TEST_F(Locks, AfterAFailedSharedWriteOurSeeksAgreeWithTheFiles) {
             open_shared();
             return DBSEEK("NEU");
         }));
+        if (failed) {
+            // another program's keys split the root page: our close leaves its new root
+            OtherProgram([] {
+                open_shared();
+                for (int i = 0; i < 60; ++i) {
+                    DBAPPEND();
+                    fput("OBNR", "O" + std::to_string(i));
+                }
+                DBCOMMIT();
+            }).release();
+        }
         try {
             DBCLOSEALL();
         } catch (const rt::Error&) {
         }
         if (!failed) break;
-        make_table();
-    }
-}
-
-TEST_F(Locks, AfterAFailedSharedIndexWriteOurCloseLeavesAnotherProgramsLaterChangeWhole) {
-    for (long step = 1;; ++step) {
-        SCOPED_TRACE(step);
-        open_shared(false);
-        DBAPPEND();
-        fput("OBNR", "NEU");
-        faults::arm(step, EIO);
-        try {
-            DBCOMMIT();
-        } catch (const rt::Error&) {
-        }
-        const bool failed = faults::fired();
-        faults::arm(0, 0);
-        if (!failed) break;
-        // the other program's keys split the root page: the index gets a new root
-        OtherProgram([] {
-            open_shared();
-            for (int i = 0; i < 60; ++i) {
-                DBAPPEND();
-                fput("OBNR", "O" + std::to_string(i));
-            }
-            DBCOMMIT();
-        }).release();
-        try {
-            DBCLOSEALL();
-        } catch (const rt::Error&) {
-        }
         EXPECT_TRUE(OtherProgram::probe([] {
             open_shared();
             for (int i = 0; i < 60; ++i)
                 if (!DBSEEK("O" + std::to_string(i))) return false;
             return true;
         }));
-        DBCLOSEALL();
         make_table();
     }
 }
