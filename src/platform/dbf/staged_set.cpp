@@ -40,8 +40,8 @@ std::string journal_text(const std::vector<Step>& steps) {
 }
 
 // Reads a journal back; renames only of a writer's temporary file over its own target, a
-// file of the set (the table, its memo file, an index), and removals only of the set's memo
-// file and index are taken.
+// file of the set (the table and its memo file, named as the journal, or an index), and
+// removals only of the set's memo file and index are taken.
 std::vector<Step> parse_journal(const std::string& text, const fs::path& journal) {
     auto bad = [&]() { damaged(journal, "Ersetzungsprotokoll unvollständig"_cp); };
     const std::string stem = rt::UPPER(journal.stem().string());
@@ -68,8 +68,8 @@ std::vector<Step> parse_journal(const std::string& text, const fs::path& journal
             if (s.target.empty() || s.target.find('/') != std::string::npos || !temp_target(s.temp, of) ||
                 of != fs::path(s.target))
                 bad();
-            std::string up = rt::UPPER(s.target);
-            if (up != stem + ".DBF" && up != stem + ".DBT" && rt::UPPER(of.extension().string()) != ".NTX") bad();
+            const std::string ext = rt::UPPER(of.extension().string());
+            if (ext != ".NTX" && (rt::UPPER(of.stem().string()) != stem || ext == ".JNL")) bad();
         } else if (line[0] == 'D') {
             s.target = rest;
             std::string up = rt::UPPER(s.target);
