@@ -10,6 +10,7 @@
 #include <functional>
 #include <sstream>
 
+#include "dbf/file.h"
 #include "dbf/file_faults.h"
 #include "dbf/file_locks.h"
 #include "fixture.h"
@@ -223,7 +224,7 @@ TEST_F(Locks, SeeksSeeAnotherProgramsIndexChangeAndDoNotWaitForItsIndexLock) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-TEST_F(Locks, AfterAFailedSharedWriteOurSeeksAgreeWithTheFiles) {
+TEST_F(Locks, AfterAFailedSharedWriteOurSeeksAndOurCloseAgreeWithTheFiles) {
     for (long step = 1;; ++step) {
         SCOPED_TRACE(step);
         open_shared(false);
@@ -242,11 +243,28 @@ TEST_F(Locks, AfterAFailedSharedWriteOurSeeksAgreeWithTheFiles) {
             open_shared();
             return DBSEEK("NEU");
         }));
+        if (failed) {
+            // another program's keys split the root page: our close leaves its new root
+            OtherProgram([] {
+                open_shared();
+                for (int i = 0; i < 60; ++i) {
+                    DBAPPEND();
+                    fput("OBNR", "O" + std::to_string(i));
+                }
+                DBCOMMIT();
+            }).release();
+        }
         try {
             DBCLOSEALL();
         } catch (const rt::Error&) {
         }
         if (!failed) break;
+        EXPECT_TRUE(OtherProgram::probe([] {
+            open_shared();
+            for (int i = 0; i < 60; ++i)
+                if (!DBSEEK("O" + std::to_string(i))) return false;
+            return true;
+        }));
         make_table();
     }
 }
@@ -318,6 +336,11 @@ TEST_F(Locks, SharedExportTakesRecordsAnotherProgramAppendedSinceTheOpen) {
     DbExport("C:\\x");
     DBUSEAREA(true, "", "C:\\x");
     EXPECT_EQ(RECCOUNT(), 4);
+}
+
+TEST_F(Locks, ALockThatCannotBeTakenIsAnErrorNotALockHeld) {
+    File memo(file("t.dbt"), O_RDONLY, "TEST");  // a write lock needs a file open for writing
+    EXPECT_THROW(memo.lock_wait(0, 1, true, "MEMOWRITE"), rt::Error);
 }
 
 TEST_F(Locks, MemoWriteWaitsForAnotherProgramsLockOnByteZeroOfTheMemoFile) {

@@ -181,6 +181,49 @@ TEST_F(Replace, ACrashAtAnyStepLeavesAWholeSetForTheImportAndTheNextExport) {
     EXPECT_EQ(outcomes, (std::set<std::string>{"new", "old"}));
 }
 
+TEST_F(Replace, ACrashLeavesNoFileOfTheOldSetBesideANewSetThatHasNone) {
+    // a copy without memo file, indexed under another name: the old memo file and the old
+    // index go with the commit
+    DBCREATE("C:\\ohne", {{"OBNR", 'C', 8, 0}});
+    DBUSEAREA(false, "", "C:\\ohne", "", false);
+    for (const char* k : {"N1", "N2"}) {
+        DBAPPEND();
+        fput("OBNR", k);
+    }
+    DBCLOSEALL();
+    std::set<std::string> outcomes;
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE("crash at step " + std::to_string(n));
+        restore_old_set();
+        int code = run_in_child([n] {
+            install();
+            faults::arm(n, 0);
+            int code = os::run_program([] {
+                DBUSEAREA(false, "", "C:\\ohne", "", false);
+                DbExport("C:\\ziel\\x.dbf");
+                DBCLOSEALL();
+                DBUSEAREA(false, "", "C:\\ziel\\x.dbf");
+                DBCREATEINDEX("C:\\ziel\\y.ntx", "OBNR");
+            });
+            return code + (faults::fired() ? 0 : kNotReached);
+        });
+        if (code == kNotReached) break;
+        ASSERT_EQ(code, faults::kCrashExit);
+        DBUSEAREA(false, "", "C:\\ziel\\x", "", false);  // finishes what the crash left
+        const bool is_new = RECCOUNT() == 2;
+        DBCLOSEALL();
+        outcomes.insert(is_new ? "new" : "old");
+        if (is_new) {
+            EXPECT_TRUE(fs::exists(file("ziel/y.ntx")));
+            EXPECT_FALSE(fs::exists(file("ziel/x.ntx")));
+            EXPECT_FALSE(fs::exists(file("ziel/x.dbt")));
+        } else {
+            for (const auto& [f, data] : old_set) EXPECT_EQ(bytes("ziel/" + f), data) << f;
+        }
+    }
+    EXPECT_EQ(outcomes, (std::set<std::string>{"new", "old"}));
+}
+
 TEST_F(Replace, AFullMediumLeavesTheOldSetByteForByte) {
     make_source("gross", {{"G1", std::string(3000, 'g')}});
     make_source("klein", {{"K1", "k"}});
@@ -226,6 +269,29 @@ TEST_F(Replace, ACopyGivenUpBeforeItsIndexLeavesTheOldSet) {
         EXPECT_EQ(code, 0);
         for (const auto& [f, data] : old_set) EXPECT_EQ(bytes("ziel/" + f), data) << f;
         EXPECT_EQ(strays("ziel"), std::vector<std::string>{});
+    }
+}
+
+TEST_F(Replace, AJournalNamingFilesOutsideTheSetIsRefusedAndTouchesNothing) {
+    write_bytes("ziel/notiz.txt", "Notiz");
+    write_bytes("ziel/notiz.txt.tmp1", "fremd");
+    write_bytes("ziel/y.dbf", "y");
+    write_bytes("ziel/y.dbf.tmp1", "fremd");
+    for (const char* journal : {"R notiz.txt.tmp1/notiz.txt\nE\n", "R y.dbf.tmp1/y.dbf\nE\n", "D y.dbf\nE\n"}) {
+        SCOPED_TRACE(journal);
+        write_bytes("ziel/x.jnl", journal);
+        try {
+            DBUSEAREA(false, "", "C:\\ziel\\x", "", false);
+            ADD_FAILURE() << "opened";
+        } catch (const rt::Error& e) {
+            EXPECT_NE(e.description().find("x.jnl"), std::string::npos) << e.description();
+        }
+        DBCLOSEALL();
+        EXPECT_EQ(bytes("ziel/notiz.txt"), "Notiz");
+        EXPECT_EQ(bytes("ziel/y.dbf"), "y");
+        for (const auto& [f, data] : old_set) EXPECT_EQ(bytes("ziel/" + f), data) << f;
+        EXPECT_EQ(strays("ziel"),
+                  (std::vector<std::string>{"notiz.txt", "notiz.txt.tmp1", "x.jnl", "y.dbf", "y.dbf.tmp1"}));
     }
 }
 

@@ -233,6 +233,11 @@ bool File::local() const {
         case 0xFF534D42:  // CIFS
         case 0xFE534D42:  // SMB2
         case 0x65735546:  // FUSE
+        case 0x01021997:  // 9p (shared folders of virtual machines)
+        case 0x786F4256:  // shared folders of VirtualBox
+        case 0x00C36400:  // Ceph
+        case 0x5346414F:  // AFS
+        case 0x6B414653:  // AFS
             return false;
         default: return true;
     }
@@ -242,8 +247,8 @@ bool File::share_lock(bool exclusive) { return db::share_lock(fd_, exclusive); }
 bool File::try_lock(long long start, long long length, bool exclusive) {
     return try_lock_range(fd_, start, length, exclusive);
 }
-void File::lock_wait(long long start, long long length, bool exclusive) {
-    lock_range_wait(fd_, start, length, exclusive);
+void File::lock_wait(long long start, long long length, bool exclusive, std::string_view operation) {
+    if (int err = lock_range_wait(fd_, start, length, exclusive)) io_error(operation, name_, err, true);
 }
 void File::unlock(long long start, long long length) { unlock_range(fd_, start, length); }
 

@@ -87,7 +87,9 @@ public:
     bool share_lock(bool exclusive);
     // Byte-range locks (open-file-description locks, file_locks.h).
     bool try_lock(long long start, long long length, bool exclusive);
-    void lock_wait(long long start, long long length, bool exclusive);
+    // Waits for a byte-range lock; one that cannot be taken (no lock service on a network
+    // mount, ...) raises the I/O error.
+    void lock_wait(long long start, long long length, bool exclusive, std::string_view operation);
     void unlock(long long start, long long length);
 
 private:

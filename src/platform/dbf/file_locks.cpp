@@ -49,8 +49,8 @@ bool try_lock_range(int fd, long long start, long long len, bool exclusive) {
     return set_lock(fd, F_OFD_SETLK, exclusive ? F_WRLCK : F_RDLCK, start, len) == 0;
 }
 
-void lock_range_wait(int fd, long long start, long long len, bool exclusive) {
-    set_lock(fd, F_OFD_SETLKW, exclusive ? F_WRLCK : F_RDLCK, start, len);
+int lock_range_wait(int fd, long long start, long long len, bool exclusive) {
+    return set_lock(fd, F_OFD_SETLKW, exclusive ? F_WRLCK : F_RDLCK, start, len);
 }
 
 void unlock_range(int fd, long long start, long long len) { set_lock(fd, F_OFD_SETLK, F_UNLCK, start, len); }

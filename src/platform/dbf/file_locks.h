@@ -16,8 +16,9 @@ bool share_lock(int fd, bool exclusive);
 
 // Byte-range lock without waiting; false when another holder refuses it.
 bool try_lock_range(int fd, long long start, long long len, bool exclusive);
-// Byte-range lock, waiting for it (index and memo locks are held only for one operation).
-void lock_range_wait(int fd, long long start, long long len, bool exclusive);
+// Byte-range lock, waiting for it (index and memo locks are held only for one operation);
+// 0, or the errno of a lock that could not be taken.
+int lock_range_wait(int fd, long long start, long long len, bool exclusive);
 void unlock_range(int fd, long long start, long long len);
 
 }  // namespace db

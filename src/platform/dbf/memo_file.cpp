@@ -156,7 +156,7 @@ uint32_t MemoFile::write(uint32_t old_block, std::string_view text) {
     const std::size_t nblocks = (data.size() + kMemoBlock - 1) / kMemoBlock;
     // programs sharing the file write one memo at a time, as the other engines do: the lock
     // on byte 0 is held from reading the next free block to writing the new one
-    if (shared_) file_.lock_wait(0, 1, true);
+    if (shared_) file_.lock_wait(0, 1, true, "MEMOWRITE");
     struct Unlock {
         File* f;
         ~Unlock() {

@@ -25,7 +25,7 @@ class NtxTree::Guard {
 public:
     Guard(NtxTree& ix, bool write) : ix_(ix), write_(write) {
         if (ix_.shared_) {
-            ix_.file_.lock_wait(kLockBase, 1, write && !ix_.readonly_);
+            ix_.file_.lock_wait(kLockBase, 1, write && !ix_.readonly_, write ? "DBCOMMIT" : "ORDLISTADD");
             locked_ = true;
             try {
                 ix_.read_header(false);
@@ -40,8 +40,12 @@ public:
         if (write_ && ix_.shared_) ix_.write_pages();
     }
     ~Guard() {
-        // a change that failed half-way leaves no half-changed pages for the next read
-        if (locked_ && write_ && std::uncaught_exceptions() > unwinding_) ix_.drop_cache();
+        // a change that failed half-way leaves no half-changed pages for the next read, and
+        // no header for a later flush to write without the lock over others' changes
+        if (locked_ && write_ && std::uncaught_exceptions() > unwinding_) {
+            ix_.drop_cache();
+            ix_.header_dirty_ = false;
+        }
         if (locked_) ix_.file_.unlock(kLockBase, 1);
     }
 
@@ -71,7 +75,7 @@ void NtxTree::open(const std::filesystem::path& path, const std::vector<Field>& 
     file_ = File(path, readonly ? O_RDONLY : O_RDWR, "ORDLISTADD");
     in_ = &file_;
     try {
-        if (shared_) file_.lock_wait(kLockBase, 1, false);
+        if (shared_) file_.lock_wait(kLockBase, 1, false, "ORDLISTADD");
         struct Unlock {
             NtxTree* ix;
             ~Unlock() {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <utility>
 
 #include "runtime/cp850.h"
 #include "runtime/error.h"
@@ -38,7 +39,8 @@ std::string journal_text(const std::vector<Step>& steps) {
     return text + "E\n";
 }
 
-// Reads a journal back; renames only of a writer's temporary file over its own target and
+// Reads a journal back; renames only of a writer's temporary file over its own target, a
+// file of the set (the table and its memo file, named as the journal, or an index), and
 // removals only of the set's memo file and index are taken.
 std::vector<Step> parse_journal(const std::string& text, const fs::path& journal) {
     auto bad = [&]() { damaged(journal, "Ersetzungsprotokoll unvollständig"_cp); };
@@ -66,6 +68,8 @@ std::vector<Step> parse_journal(const std::string& text, const fs::path& journal
             if (s.target.empty() || s.target.find('/') != std::string::npos || !temp_target(s.temp, of) ||
                 of != fs::path(s.target))
                 bad();
+            const std::string ext = rt::UPPER(of.extension().string());
+            if (ext != ".NTX" && (rt::UPPER(of.stem().string()) != stem || ext == ".JNL")) bad();
         } else if (line[0] == 'D') {
             s.target = rest;
             std::string up = rt::UPPER(s.target);
@@ -141,9 +145,9 @@ void StagedSet::commit(FileWriter ntx, std::string_view operation) {
     };
     if (dbt_) rename(*dbt_);
     rename(*ntx_);
-    rename(*dbf_);
     if (!dbt_) steps.push_back({"", dbt_target_.filename().string()});
     if (ntx_->target() != ntx_target_) steps.push_back({"", ntx_target_.filename().string()});
+    rename(*dbf_);
     const std::string text = journal_text(steps);
     FileWriter journal(journal_path(target_), operation);
     journal.append(text.data(), text.size());
@@ -159,11 +163,17 @@ void StagedSet::commit(FileWriter ntx, std::string_view operation) {
 }
 
 void StagedSet::finish(std::string_view operation) {
-    // memo file and index first, the table last: whoever sees the new table sees its set
-    for (auto* w : {&dbt_, &ntx_, &dbf_})
+    // memo file and index first, then the old files that the new set has no counterpart of,
+    // the table last: whoever sees the new table sees its set
+    for (auto* w : {&dbt_, &ntx_})
         if (*w) (*w)->commit();
+    const bool removals = !dbt_ || (ntx_ && ntx_->target() != ntx_target_);
     if (!dbt_) remove_file(dbt_target_, operation);
     if (ntx_ && ntx_->target() != ntx_target_) remove_file(ntx_target_, operation);
+    // the removals are durable before the table's rename: a journal whose staged files are
+    // all gone has nothing left to do
+    if (removals) sync_folder(folder_of(target_), operation);
+    dbf_->commit();
     // the renames are durable before the journal goes; its removal need not be: a journal
     // whose renames are all done is only removed again
     sync_folder(folder_of(target_), operation);
@@ -250,13 +260,18 @@ bool finish_replacement(const fs::path& file, std::string_view operation) {
             if (!try_claim(folder / name, f, operation)) return false;
             held_files.push_back(std::move(f));
         }
-    // a journal whose renames are all done is only removed: its removals may be stale
+    // a journal whose renames are all done is only removed: its removals may be stale (they
+    // come before the last rename, the table's, and are flushed before it)
     bool pending = false;
+    for (const Step& s : steps) pending = pending || (!s.temp.empty() && present(folder / s.temp));
+    bool removed = false;
     for (const Step& s : steps) {
+        if (!pending) break;
         if (s.temp.empty()) {
-            if (pending) remove_file(folder / s.target, operation);
+            remove_file(folder / s.target, operation);
+            removed = true;
         } else if (present(folder / s.temp)) {
-            pending = true;
+            if (std::exchange(removed, false)) sync_folder(folder, operation);
             rename_file(folder / s.temp, folder / s.target, operation, folder / s.target);
         }
     }

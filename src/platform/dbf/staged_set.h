@@ -8,7 +8,8 @@
 // - Commit: the index build on that table writes and flushes the new .ntx beside its target
 //   too. Then a journal naming the renames ("<table>.jnl" beside the table) is written,
 //   flushed, put in place, and the folder flushed: from here on the new set stands. The
-//   renames follow (memo file, index, table last), the folder is flushed, the journal removed.
+//   renames follow (memo file, index, the removal of an old memo file or index that the new
+//   set has none of, table last), the folder is flushed, the journal removed.
 // - A failure or a crash before the journal stands leaves the old set as it was; the staged
 //   files go at once, or after a crash with the next export into the folder. Once the journal
 //   stands, whoever comes next finishes the renames: the committing run itself, the next
