@@ -26,12 +26,18 @@ std::string memo_bytes() {
 }
 
 std::filesystem::path folder() {
-    static std::filesystem::path dir = [] {
-        char tmpl[] = "/dev/shm/fuzz-dbf-XXXXXX";
-        const char* d = mkdtemp(tmpl);
-        return std::filesystem::path(d ? d : "/tmp");
+    // mkdtemp's result stays in a plain buffer, so the removal at exit needs no object that
+    // may already be destroyed then
+    static char tmpl[] = "/dev/shm/fuzz-dbf-XXXXXX";
+    static const bool made = [] {
+        if (!mkdtemp(tmpl)) return false;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(tmpl, ec);
+        });
+        return true;
     }();
-    return dir;
+    return made ? std::filesystem::path(tmpl) : std::filesystem::path("/tmp");
 }
 }  // namespace
 
