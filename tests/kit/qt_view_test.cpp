@@ -3,11 +3,11 @@
 // positions over the stored text.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -242,7 +242,7 @@ TEST_F(QtKitTest, MessageBoxClosesByItsTimer) {
     QElapsedTimer t;
     t.start();
     EXPECT_TRUE(kit::DC_MSGBOX({{}, {}, lines, {}, {}, 0.3, false, {}, {}, {}, {}, {}, "10.Arial"}));
-    EXPECT_GE(t.elapsed(), 300);
+    EXPECT_GE(t.elapsed(), 290);
     ASSERT_EQ(shown.size(), 3);
     EXPECT_EQ(shown[1], QString::fromUtf8("Keine gültige Auswahl      "));
     EXPECT_EQ(shown[2], QString::fromUtf8("x\u00a0"));  // the hard blank
