@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +22,7 @@
 #include "kit/qt/qt_mle.h"
 #include "kit/qt/qt_view.h"
 #include "kit_fixture.h"
+#include "support/qt_steps.h"
 
 namespace {
 
@@ -46,11 +48,19 @@ protected:
         kit::set_view(nullptr);
         view.reset();
     }
-    // Runs f once the form (or box) is on screen and the runner waits.
-    void later(std::function<void()> f, int ms = 20) { QTimer::singleShot(ms, f); }
+    // Runs f once the runner waits for the user (every event so far handled) and ready
+    // holds; the watchdog's time counts from each step.
+    void when_waiting(std::function<void()> f, std::function<bool()> ready = [] { return true; }) {
+        steps.when([this, ready] { return view->waiting() && ready(); },
+                   [this, f] {
+                       watchdog->start();
+                       f();
+                   });
+    }
 
     std::unique_ptr<kit::qt::QtView> view;
     QTimer* watchdog = nullptr;
+    test::Steps steps;
 };
 
 rt::Array options() {
@@ -76,7 +86,7 @@ TEST_F(QtKitTest, InputsAndButtonsSitOnTheFormGrid) {
     kittest::exit_button(l, "Abbruch", 25, kit::action::Cancel);
     QRect input, ok, abbruch;
     QString label;
-    later([&] {
+    when_waiting([&] {
         auto* f = view->top_form();
         ASSERT_NE(f, nullptr);
         input = f->entry_widget(3)->geometry();
@@ -115,13 +125,13 @@ TEST_F(QtKitTest, FocusedInputTakesTheFirstColourPair) {
     };
     Look first_a, first_b, then_a, then_b;
     QColor form_bg;
-    later([&] {
+    when_waiting([&] {
         ASSERT_NE(view->top_form(), nullptr);
         form_bg = view->top_form()->palette().color(QPalette::Window);
         first_a = look(1);
         first_b = look(2);
         QTest::keyClick(view->top_form()->entry_widget(1), Qt::Key_Tab);
-        later([&] {
+        when_waiting([&] {
             then_a = look(1);
             then_b = look(2);
             QTest::keyClick(view->top_form()->entry_widget(2), Qt::Key_Escape);
@@ -151,7 +161,7 @@ TEST_F(QtKitTest, TypedKeysReachTheRunnerWithTheirCodes) {
     rt::Array l = rt::array();
     kittest::input(l, "a", 3, 5);
     kittest::input(l, "b", 4, 5);
-    later([&] {
+    when_waiting([&] {
         ASSERT_NE(view->top_form(), nullptr);
         QWidget* w = view->top_form()->entry_widget(1);
         QTest::keyClick(w, Qt::Key_N);
@@ -181,7 +191,7 @@ TEST_F(QtKitTest, InputMethodTextIsTypedIntoInputs) {
     rt::Array l = rt::array();
     kittest::input(l, "name", 3, 5, "!!!");
     kittest::input(l, "nr", 4, 5, "999");
-    later([&] {
+    when_waiting([&] {
         ASSERT_NE(view->top_form(), nullptr);
         auto commit = [](QWidget* w, const char* typed) {
             QInputMethodEvent im;
@@ -201,10 +211,31 @@ TEST_F(QtKitTest, InputMethodTextIsTypedIntoInputs) {
     EXPECT_EQ(rt::mvar("nr").text(), "7  ");
 }
 
+// Calls f for each event of a type that a widget receives.
+class EventWatch : public QObject {
+public:
+    EventWatch(QEvent::Type type, std::function<void(QWidget*)> f) : type_(type), f_(std::move(f)) {
+        qApp->installEventFilter(this);
+    }
+    ~EventWatch() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == type_ && o->isWidgetType()) f_(static_cast<QWidget*>(o));
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+    std::function<void(QWidget*)> f_;
+};
+
+// The box closes by itself, no sooner than its wait: nothing is typed, and the watchdog
+// would end a box that stayed open.
 TEST_F(QtKitTest, MessageBoxClosesByItsTimer) {
     QStringList shown;
-    later([&] {
-        if (auto* b = view->top_box())
+    EventWatch on_show(QEvent::Show, [&](QWidget* w) {
+        if (auto* b = qobject_cast<kit::qt::BoxWindow*>(w))
             for (QLabel* l : b->lines) shown << l->text();
     });
     rt::Array lines = rt::array({"S0311     ", "Keine gültige Auswahl      "_cp, "x\xff"});
@@ -212,7 +243,6 @@ TEST_F(QtKitTest, MessageBoxClosesByItsTimer) {
     t.start();
     EXPECT_TRUE(kit::DC_MSGBOX({{}, {}, lines, {}, {}, 0.3, false, {}, {}, {}, {}, {}, "10.Arial"}));
     EXPECT_GE(t.elapsed(), 290);
-    EXPECT_LT(t.elapsed(), 3000);
     ASSERT_EQ(shown.size(), 3);
     EXPECT_EQ(shown[1], QString::fromUtf8("Keine gültige Auswahl      "));
     EXPECT_EQ(shown[2], QString::fromUtf8("x\u00a0"));  // the hard blank
@@ -286,50 +316,37 @@ TEST_F(QtKitTest, BoxFromAValidationDoesNotRunItAgain) {
     kittest::input(l, "kdartlaenge", 17.35, 30, "99", valid);
     kittest::exit_button(l, "OK", 0, kit::action::Accept);
     int calls_after_box = -1;
-    later([&] {
+    when_waiting([&] {
         QWidget* in = view->top_form()->entry_widget(1);
         QTest::keyClicks(in, "12");
         QTest::keyClick(in, Qt::Key_Return);
+        when_waiting(
+            [&] {
+                calls_after_box = calls;
+                QWidget* in = view->top_form()->entry_widget(1);
+                QTest::keyClicks(in, "45");
+                QTest::keyClick(in, Qt::Key_Return);  // to "OK"
+                QTest::keyClick(in, Qt::Key_Return);  // presses it
+            },
+            [&] { return calls > 0 && !view->top_box(); });  // the box has come and gone
     });
-    later([&] {
-        calls_after_box = calls;
-        QWidget* in = view->top_form()->entry_widget(1);
-        QTest::keyClicks(in, "45");
-        QTest::keyClick(in, Qt::Key_Return);  // to "OK"
-        QTest::keyClick(in, Qt::Key_Return);  // presses it
-    }, 600);
     EXPECT_TRUE(kit::DC_READGUI({l, "T", options()}));
     EXPECT_EQ(calls_after_box, 1);
     EXPECT_EQ(calls, 2);
     EXPECT_DOUBLE_EQ(rt::mvar("kdartlaenge").num(), 45);
 }
 
-// Counts the paint events each top-level window's widgets receive.
-class PaintCounter : public QObject {
-public:
-    PaintCounter() { qApp->installEventFilter(this); }
-    ~PaintCounter() override { qApp->removeEventFilter(this); }
-    int of(QWidget* window) const { return window && counts.count(window) ? counts.at(window) : 0; }
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Paint && o->isWidgetType()) ++counts[static_cast<QWidget*>(o)->window()];
-        return false;
-    }
-
-private:
-    std::map<QWidget*, int> counts;
-};
-
 // A J/N question form, a message box and a window opened by a button of a form: each is
-// shown and painted while the runner waits for its input, before anything forces a render.
+// shown and painted while the runner waits for its input, before anything forces a render
+// (a window never painted keeps the test waiting until the watchdog ends it).
 TEST_F(QtKitTest, WindowsOpenedFromAFormArePaintedWhileTheyWait) {
     enum class Opens { Form, Box, Window };
     for (Opens kind : {Opens::Form, Opens::Box, Opens::Window}) {
         SCOPED_TRACE(static_cast<int>(kind));
         rt::PUBLIC("antwort", " ");
-        PaintCounter paints;
-        QWidget* shown = nullptr;
+        std::map<QWidget*, int> paints;  // of each top-level window's widgets
+        EventWatch count_paints(QEvent::Paint, [&](QWidget* w) { ++paints[w->window()]; });
+        QPointer<QWidget> shown;
         bool visible = false;
         int painted = 0;
         rt::Array l = rt::array();
@@ -341,7 +358,7 @@ TEST_F(QtKitTest, WindowsOpenedFromAFormArePaintedWhileTheyWait) {
                 kittest::input(q, "antwort", 3, 58, "!");
                 kit::DC_READGUI({q, "Erfassungsdatei leeren   ", options()});
             } else if (kind == Opens::Box) {
-                kit::DC_MSGBOX({{}, {}, rt::array({"S0006", "Transferdatei nicht vorhanden"}), {}, {}, 0.25, false});
+                kit::DC_MSGBOX({{}, {}, rt::array({"S0006", "Transferdatei nicht vorhanden"}), {}, {}, 0, false});
             } else {
                 auto dlg = std::make_shared<kit::Dialog>();
                 dlg->title = "Detailinformation";
@@ -358,21 +375,29 @@ TEST_F(QtKitTest, WindowsOpenedFromAFormArePaintedWhileTheyWait) {
         });
         kittest::exit_button(l, "OK", 0, kit::action::Accept);
         QWidget* outer = nullptr;
-        later([&] {
+        auto other_window = [&]() -> QWidget* {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w != outer) return w;
+            return nullptr;
+        };
+        when_waiting([&] {
             outer = view->top_form();
             QTest::mouseClick(view->top_form()->entry_widget(2), Qt::LeftButton);
+            when_waiting(
+                [&] {
+                    shown = other_window();
+                    visible = shown->isVisible();
+                    painted = paints[shown];
+                    QTest::keyClick(shown, Qt::Key_Escape);
+                    when_waiting([&] { QTest::keyClick(view->top_form(), Qt::Key_Escape); },
+                                 [&] { return !other_window(); });
+                },
+                [&] { return other_window() && paints[other_window()] > 0; });
         });
-        later([&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && w != outer) shown = w;
-            visible = shown != nullptr;
-            painted = paints.of(shown);
-            QTest::keyClick(shown ? shown : outer, Qt::Key_Escape);
-        }, 150);
-        later([&] { QTest::keyClick(view->top_form(), Qt::Key_Escape); }, 450);
         EXPECT_FALSE(kit::DC_READGUI({l, "Objekt", options()}));
         EXPECT_TRUE(visible);
         EXPECT_GT(painted, 0);
+        steps.clear();
     }
 }
 

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -15,6 +14,7 @@
 #include "os/error_handler.h"
 #include "program/appsys_main.h"
 #include "runtime/text.h"
+#include "support/qt_steps.h"
 
 namespace {
 
@@ -38,7 +38,9 @@ protected:
 TEST_F(StartQt, ShowsTheMainWindowAndTheStartScreenAndEndsOnEsc) {
     QString title, main_title;
     bool main_visible = false;
-    QTimer::singleShot(50, [&] {
+    test::Steps steps;
+    // Once the start screen waits for the user.
+    steps.when([&] { return qt->waiting() && qt->top_form(); }, [&] {
         auto* f = qt->top_form();
         ASSERT_NE(f, nullptr);
         title = f->windowTitle();

@@ -25,6 +25,7 @@
 #include "kit/qt/qt_view.h"
 #include "runtime/settings.h"
 #include "runtime/variables.h"
+#include "support/qt_steps.h"
 
 namespace {
 
@@ -52,11 +53,19 @@ protected:
         kit::set_view(nullptr);
         view.reset();
     }
-    // Runs f once the editor is on screen and its loop waits.
-    void later(std::function<void()> f, int ms = 30) { QTimer::singleShot(ms, f); }
+    // Runs f once the editor's loop (or the key-help window's) waits for the user, every
+    // event so far handled, and ready holds; the watchdog's time counts from each step.
+    void when_waiting(std::function<void()> f, std::function<bool()> ready = [] { return true; }) {
+        steps.when([this, ready] { return view->waiting() && ready(); },
+                   [this, f] {
+                       watchdog->start();
+                       f();
+                   });
+    }
 
     std::unique_ptr<kit::qt::QtView> view;
     std::unique_ptr<QTimer> watchdog;
+    test::Steps steps;
 };
 
 QDialog* editor_window(const QString& title) {
@@ -102,7 +111,7 @@ TEST_F(QtMemoTest, TypeAndSave) {
     QString shown;
     QRect save;
     int dialog_h = 0;
-    later([&] {
+    when_waiting([&] {
         QDialog* d = editor_window("Details");
         ASSERT_NE(d, nullptr);
         auto* edit = d->findChild<QPlainTextEdit*>();
@@ -133,7 +142,7 @@ TEST_F(QtMemoTest, TypeAndSave) {
 }
 
 TEST_F(QtMemoTest, ReadOnlyKeepsTheText) {
-    later([&] {
+    when_waiting([&] {
         QDialog* d = editor_window("Lesen");
         ASSERT_NE(d, nullptr);
         auto* edit = d->findChild<QPlainTextEdit*>();
@@ -152,16 +161,22 @@ TEST_F(QtMemoTest, ReadOnlyKeepsTheText) {
 // bottom edge.
 TEST_F(QtMemoTest, ResizeKeepsTheLayout) {
     QRect edit_geo, save_geo;
-    later([&] { editor_window("Gross")->resize(800, 600); });
-    later(
-        [&] {
-            QDialog* d = editor_window("Gross");
-            edit_geo = d->findChild<QPlainTextEdit*>()->geometry();
-            QPushButton* b = button(d, "&Speichern");
-            save_geo = b->geometry();
-            QTest::mouseClick(b, Qt::LeftButton);
-        },
-        120);
+    when_waiting([&] {
+        QDialog* d = editor_window("Gross");
+        ASSERT_NE(d, nullptr);
+        auto* edit = d->findChild<QPlainTextEdit*>();
+        const QRect before = edit->geometry();
+        d->resize(800, 600);
+        // The window system tells the window its new size; the editor lays it out again.
+        when_waiting(
+            [&, d, edit] {
+                edit_geo = edit->geometry();
+                QPushButton* b = button(d, "&Speichern");
+                save_geo = b->geometry();
+                QTest::mouseClick(b, Qt::LeftButton);
+            },
+            [edit, before] { return edit->geometry() != before; });
+    });
     std::vector<rt::Value> args = {"", 10, 3, 36, 80, true, {}, {}, {}, {}, {}, {}, {}, "Gross"};
     forms::DC_GUIMEMOEDIT(std::span<rt::Value>(args));
     EXPECT_EQ(edit_geo.size(), QSize(780, 540));
@@ -180,7 +195,7 @@ TEST_F(QtMemoTest, OuterSizeIsThirtyPixelsLarger) {
     const int outer_w = static_cast<int>(std::lround(L.width + 30)), outer_h = static_cast<int>(std::lround(L.height + 30));
     QSize frame, client;
     QRect edit;
-    later([&] {
+    when_waiting([&] {
         QDialog* d = editor_window("Details");
         ASSERT_NE(d, nullptr);
         frame = d->frameGeometry().size();
@@ -204,7 +219,7 @@ TEST_F(QtMemoTest, PopcalShowsOnlyOkAndOkEndsIt) {
     bool date_shown = false;
     QStringList on_screen;
     bool clicked = false;
-    later([&] {
+    when_waiting([&] {
         kit::qt::FormWindow* f = view->top_form();
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->windowTitle(), "Kalender");
@@ -224,18 +239,7 @@ TEST_F(QtMemoTest, PopcalShowsOnlyOkAndOkEndsIt) {
                 QTest::mouseClick(b, Qt::LeftButton);
             }
     });
-    // A calendar that did not end fails the test instead of waiting for ever.
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-        ADD_FAILURE() << "the calendar did not end";
-        kit::Event e;
-        e.code = kit::kEvClose;
-        view->push(e);
-    });
-    guard.start(3000);
     EXPECT_TRUE(forms::POPCAL(rt::make_date(2021, 12, 24)));
-    EXPECT_TRUE(guard.isActive());
     EXPECT_TRUE(clicked);
     EXPECT_TRUE(date_shown);
     EXPECT_EQ(on_screen, QStringList{"Ok"});
@@ -275,7 +279,7 @@ TEST_P(NoteKept, OpenedAndClosedComesBackByteForByte) {
             if (way.edit_only && !edit_mode) continue;
             SCOPED_TRACE(std::string(way.name) + (edit_mode ? ", edit mode" : ", read-only"));
             bool closed = false;
-            later([&] {
+            when_waiting([&] {
                 QDialog* d = editor_window("Notiz");
                 ASSERT_NE(d, nullptr);
                 way.close(d, d->findChild<QPlainTextEdit*>(), edit_mode);
@@ -284,6 +288,7 @@ TEST_P(NoteKept, OpenedAndClosedComesBackByteForByte) {
             EXPECT_EQ(run_editor(editor_args(text, edit_mode)), text);
             EXPECT_TRUE(closed);
             EXPECT_FALSE(kit::next_event(0)) << "an event left for the window below";
+            steps.clear();
         }
 }
 
@@ -309,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
 // elsewhere keep their bytes; a line break typed is CR LF; a lone LF deleted goes alone.
 TEST_F(QtMemoTest, EditChangesOnlyWhatTheUserChanged) {
     QString shown;
-    later([&] {
+    when_waiting([&] {
         ASSERT_NE(editor_window("Notiz"), nullptr);
         auto* e = editor_window("Notiz")->findChild<QPlainTextEdit*>();
         shown = e->document()->toRawText();
@@ -339,27 +344,27 @@ TEST_F(QtMemoTest, HelpWindowTakesInputOverTheEditor) {
     int scrolled = -1, scroll_end = -1;
     bool closed_by_esc = false, closed_by_ok = false;
     auto help = [] { return editor_window("Memo Editing Keys"); };
-    later([&] {
+    when_waiting([&] {
         editor = editor_window("Notiz");
         ASSERT_NE(editor, nullptr);
         click_in_window(button(editor, "&Hilfe"));
-        later([&] {
+        when_waiting([&] {
             ASSERT_NE(help(), nullptr);
             help_parent = help()->parentWidget();
             for (int i = 0; i < 6; ++i) QTest::keyClick(help()->windowHandle(), Qt::Key_PageDown);
-            later([&] {
+            when_waiting([&] {
                 auto* list = help()->findChild<QPlainTextEdit*>();
                 scrolled = list->verticalScrollBar()->value();
                 scroll_end = list->verticalScrollBar()->maximum();
                 QTest::keyClick(help()->windowHandle(), Qt::Key_Escape);
-                later([&] {
+                when_waiting([&] {
                     closed_by_esc = help() == nullptr;
                     QTest::keyClick(editor->windowHandle(), 'x');
                     click_in_window(button(editor, "&Hilfe"));
-                    later([&] {
+                    when_waiting([&] {
                         ASSERT_NE(help(), nullptr);
                         click_in_window(button(help(), "Ok"));
-                        later([&] {
+                        when_waiting([&] {
                             closed_by_ok = help() == nullptr;
                             QTest::keyClick(editor->windowHandle(), 'y');
                             QTest::keyClick(editor->windowHandle(), Qt::Key_W, Qt::ControlModifier);
@@ -380,7 +385,7 @@ TEST_F(QtMemoTest, HelpWindowTakesInputOverTheEditor) {
 // A mouse click that moves the cursor shows its line and column at once.
 TEST_F(QtMemoTest, ClickShowsItsLineAndColumn) {
     QString before, after;
-    later([&] {
+    when_waiting([&] {
         QDialog* d = editor_window("Notiz");
         ASSERT_NE(d, nullptr);
         auto* e = d->findChild<QPlainTextEdit*>();
@@ -388,7 +393,7 @@ TEST_F(QtMemoTest, ClickShowsItsLineAndColumn) {
         QTextCursor second(e->document()->findBlockByNumber(1));
         second.setPosition(second.position() + 3);  // after "Bre"
         QTest::mouseClick(e->viewport(), Qt::LeftButton, {}, e->cursorRect(second).center() + QPoint(1, 0));
-        later([&, d, e] {
+        when_waiting([&, d, e] {
             after = line_and_column(d);
             QTest::keyClick(e, Qt::Key_Escape);
         });
@@ -416,7 +421,7 @@ TEST_F(QtMemoTest, LineMovesFollowTheScreenLines) {
         int block = -1, line_in_block = -1, column = -1, back = -1;
         int screen_lines = 0;
         QString display;
-        later([&] {
+        when_waiting([&] {
             QDialog* d = editor_window("Notiz");
             ASSERT_NE(d, nullptr);
             auto* e = d->findChild<QPlainTextEdit*>();
@@ -424,14 +429,14 @@ TEST_F(QtMemoTest, LineMovesFollowTheScreenLines) {
             QTest::keyClick(e, Qt::Key_Right);
             QTest::keyClick(e, Qt::Key_Right);
             QTest::keyClick(e, Qt::Key_X, Qt::ControlModifier);
-            later([&, d, e] {
+            when_waiting([&, d, e] {
                 QTextCursor cur = e->textCursor();
                 block = cur.blockNumber();
                 line_in_block = cur.block().layout()->lineForTextPosition(cur.positionInBlock()).lineNumber();
                 column = cur.columnNumber();
                 display = line_and_column(d);
                 QTest::keyClick(e, Qt::Key_E, Qt::ControlModifier);
-                later([&, e] {
+                when_waiting([&, e] {
                     back = e->textCursor().position();
                     QTest::keyClick(e, Qt::Key_Escape);
                 });
@@ -446,13 +451,14 @@ TEST_F(QtMemoTest, LineMovesFollowTheScreenLines) {
         EXPECT_EQ(column, 2);
         EXPECT_EQ(display, "   2|   3");
         EXPECT_EQ(back, 2);
+        steps.clear();
     }
 }
 
 // Characters an input method commits reach the edit control as typed keys: code page 850
 // bytes, and one the code page lacks is refused like such a key.
 TEST_F(QtMemoTest, InputMethodTextIsTyped) {
-    later([&] {
+    when_waiting([&] {
         ASSERT_NE(editor_window("Notiz"), nullptr);
         auto* e = editor_window("Notiz")->findChild<QPlainTextEdit*>();
         for (const char* typed : {"é", "€", "ü!"}) {
@@ -460,7 +466,7 @@ TEST_F(QtMemoTest, InputMethodTextIsTyped) {
             im.setCommitString(QString::fromUtf8(typed));
             QApplication::sendEvent(e, &im);
         }
-        later([e] { QTest::keyClick(e, Qt::Key_W, Qt::ControlModifier); });
+        when_waiting([e] { QTest::keyClick(e, Qt::Key_W, Qt::ControlModifier); });
     });
     EXPECT_EQ(run_editor(editor_args("ab")), "éü!ab"_cp);
 }

@@ -66,6 +66,9 @@ public:
     void unmap_object(QWidget* w);
     // While set, key presses reach the widgets (an edit control's own handling).
     bool replaying = false;
+    // Whether the model waits for the user: next_event's loop runs with nothing queued, so
+    // every event so far has been taken and handled (for tests).
+    bool waiting() const { return loop_ && queue_.empty(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
