@@ -164,13 +164,19 @@ int QtMle::first_visible() {
 std::vector<int> QtMle::screen_lines() {
     std::vector<int> starts;
     if (!edit_ || edit_->lineWrapMode() == QPlainTextEdit::NoWrap) return starts;
+    // The line starts come in widget order, so one pass over the units maps them all.
+    int index = 0, offset = 0;
+    auto stored_at = [&](int widget_index) {
+        for (; index < widget_index && index < static_cast<int>(units_.size()); ++index) offset += units_[index];
+        return offset + 1;
+    };
     QTextDocument* doc = edit_->document();
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         doc->documentLayout()->blockBoundingRect(b);  // lays the block out when it is not yet
         const QTextLayout* layout = b.layout();
         const int lines = layout ? layout->lineCount() : 0;
-        if (lines == 0) starts.push_back(to_stored(b.position()));
-        for (int i = 0; i < lines; ++i) starts.push_back(to_stored(b.position() + layout->lineAt(i).textStart()));
+        if (lines == 0) starts.push_back(stored_at(b.position()));
+        for (int i = 0; i < lines; ++i) starts.push_back(stored_at(b.position() + layout->lineAt(i).textStart()));
     }
     return starts;
 }
