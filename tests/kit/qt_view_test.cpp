@@ -30,37 +30,16 @@ class QtKitTest : public ::testing::Test {
 protected:
     void SetUp() override {
         kittest::fresh_state();
-        view = std::make_unique<kit::qt::QtView>();
-        kit::set_view(view.get());
-        // A test whose keys do not arrive fails instead of waiting for ever.
-        watchdog = new QTimer;
-        watchdog->setInterval(5000);
-        QObject::connect(watchdog, &QTimer::timeout, [this] {
-            ADD_FAILURE() << "the window waited for input too long";
-            kit::Event e;
-            e.code = kit::kEvClose;
-            view->push(e);
-        });
-        watchdog->start();
+        qt = std::make_unique<test::QtViewUnderTest>();
+        view = qt->view.get();
     }
-    void TearDown() override {
-        delete watchdog;
-        kit::set_view(nullptr);
-        view.reset();
-    }
-    // Runs f once the runner waits for the user (every event so far handled) and ready
-    // holds; the watchdog's time counts from each step.
+    void TearDown() override { qt.reset(); }
     void when_waiting(std::function<void()> f, std::function<bool()> ready = [] { return true; }) {
-        steps.when([this, ready] { return view->waiting() && ready(); },
-                   [this, f] {
-                       watchdog->start();
-                       f();
-                   });
+        qt->when_waiting(std::move(f), std::move(ready));
     }
 
-    std::unique_ptr<kit::qt::QtView> view;
-    QTimer* watchdog = nullptr;
-    test::Steps steps;
+    std::unique_ptr<test::QtViewUnderTest> qt;
+    kit::qt::QtView* view = nullptr;
 };
 
 rt::Array options() {
@@ -397,7 +376,7 @@ TEST_F(QtKitTest, WindowsOpenedFromAFormArePaintedWhileTheyWait) {
         EXPECT_FALSE(kit::DC_READGUI({l, "Objekt", options()}));
         EXPECT_TRUE(visible);
         EXPECT_GT(painted, 0);
-        steps.clear();
+        qt->steps.clear();
     }
 }
 

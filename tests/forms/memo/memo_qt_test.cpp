@@ -35,37 +35,18 @@ protected:
         rt::release_all();
         rt::reset_settings();
         kit::clear_posted_events();
-        view = std::make_unique<kit::qt::QtView>();
-        kit::set_view(view.get());
-        // An editor whose input does not arrive fails the test instead of waiting for ever.
-        watchdog = std::make_unique<QTimer>();
-        watchdog->setInterval(5000);
-        QObject::connect(watchdog.get(), &QTimer::timeout, [this] {
-            ADD_FAILURE() << "the window waited for input too long";
-            kit::Event e;
-            e.code = kit::kEvClose;
-            view->push(e);
-        });
-        watchdog->start();
+        qt = std::make_unique<test::QtViewUnderTest>();
+        view = qt->view.get();
     }
-    void TearDown() override {
-        watchdog.reset();
-        kit::set_view(nullptr);
-        view.reset();
-    }
-    // Runs f once the editor's loop (or the key-help window's) waits for the user, every
-    // event so far handled, and ready holds; the watchdog's time counts from each step.
+    void TearDown() override { qt.reset(); }
+    // Runs f once the editor's loop (or the key-help window's) waits for the user and ready
+    // holds.
     void when_waiting(std::function<void()> f, std::function<bool()> ready = [] { return true; }) {
-        steps.when([this, ready] { return view->waiting() && ready(); },
-                   [this, f] {
-                       watchdog->start();
-                       f();
-                   });
+        qt->when_waiting(std::move(f), std::move(ready));
     }
 
-    std::unique_ptr<kit::qt::QtView> view;
-    std::unique_ptr<QTimer> watchdog;
-    test::Steps steps;
+    std::unique_ptr<test::QtViewUnderTest> qt;
+    kit::qt::QtView* view = nullptr;
 };
 
 QDialog* editor_window(const QString& title) {
@@ -288,7 +269,7 @@ TEST_P(NoteKept, OpenedAndClosedComesBackByteForByte) {
             EXPECT_EQ(run_editor(editor_args(text, edit_mode)), text);
             EXPECT_TRUE(closed);
             EXPECT_FALSE(kit::next_event(0)) << "an event left for the window below";
-            steps.clear();
+            qt->steps.clear();
         }
 }
 
@@ -451,7 +432,7 @@ TEST_F(QtMemoTest, LineMovesFollowTheScreenLines) {
         EXPECT_EQ(column, 2);
         EXPECT_EQ(display, "   2|   3");
         EXPECT_EQ(back, 2);
-        steps.clear();
+        qt->steps.clear();
     }
 }
 
