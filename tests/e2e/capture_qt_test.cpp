@@ -139,10 +139,3 @@ TEST_F(CaptureQt, FillsTheDeviceCaptureFormAndSavesItsPicture) {
 
 }  // namespace
 }  // namespace e2e
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
