@@ -13,7 +13,66 @@
 namespace frame {
 
 namespace {
+
 bool has_drive(std::string_view path) { return rt::eq(rt::SUBSTR(path, 2, 1), ":"); }
+
+// Steps 4 to 6 of NETOPEN on the table file datname1 (a Windows name or a resolved path),
+// the area already emptied; prefix is the drive prefix of the index names.
+template <class File>
+bool open_with_indexes(const File& datname1, std::string dataname, std::string_view opart, int xpara, int nettime,
+                       std::string_view dospfad, std::vector<std::string> indexes, const std::string& prefix) {
+    // 4. Try loop: a refusal by another program sets NETERR; every nettime refusals the
+    // lock prompt asks whether to go on.
+    int count = 0;
+    while (count < nettime) {
+        dataname = netopen_alias(dataname);
+        bool tried = true;
+        os::retrying([&] {
+            if (rt::eq(std::string(opart), "E"))
+                db::DBUSEAREA(false, "", datname1, dataname, false, false);
+            else if (rt::eq(std::string(opart), "S"))
+                db::DBUSEAREA(false, "", datname1, dataname, true, false);
+            else if (rt::eq(std::string(opart), "R"))
+                db::DBUSEAREA(false, "", datname1, dataname, std::nullopt, true);
+            else
+                tried = false;
+        });
+        if (!tried) return false;  // an unknown mode opens nothing: no success to report
+        if (!db::NETERR()) break;
+        kit::INKEY(0.5);
+        ++count;
+        if (count == nettime) {
+            if (NETMELDE("J", "Datei " + dataname)) {
+                count = 0;
+            } else {
+                rt::assign("esca", true);
+                return false;
+            }
+        }
+    }
+    if (count >= nettime) return false;  // nettime below 1: no try was made
+
+    // 5. Index names; the tenth and eleventh come from the caller's variables.
+    if (xpara < 1 || xpara > 11) return true;
+    for (int i = 10; i <= xpara; ++i) {
+        std::string var = "index" + std::to_string(i);
+        if (indexes.size() < static_cast<std::size_t>(i)) indexes.resize(i);
+        indexes[i - 1] = rt::is_var(var) && rt::mvar(var).is_text() ? rt::mvar(var).text() : std::string();
+    }
+    std::vector<std::string> names = netopen_index_names(xpara, dospfad, prefix, indexes);
+    for (int i = 10; i <= xpara; ++i) rt::assign("index" + std::to_string(i), names[i - 1]);
+
+    // 6. Index check; the message names the table by its alias.
+    rt::PRIVATE("dataname", dataname);
+    if (!INDEXIST(names)) {
+        rt::assign("esca", true);
+        return true;
+    }
+    db::ORDLISTCLEAR();
+    for (const std::string& n : names) db::ORDLISTADD(n);
+    return true;
+}
+
 }  // namespace
 
 std::string netopen_table_name(std::string_view dataname, std::string_view dospfad, std::string_view zlw,
@@ -71,57 +130,15 @@ bool NETOPEN(std::string dataname, std::string_view opart, int xpara, int nettim
     std::string prefix = zlw ? *zlw : std::string();
     std::string plwdf = rt::get("plwdf").is_text() ? rt::get("plwdf").text() : std::string();
     std::string datname1 = netopen_table_name(dataname, dospfad, prefix, plwdf);
+    return open_with_indexes(datname1, std::move(dataname), opart, xpara, nettime, dospfad, std::move(indexes), prefix);
+}
 
-    // 4. Try loop: a refusal by another program sets NETERR; every nettime refusals the
-    // lock prompt asks whether to go on.
-    int count = 0;
-    while (count < nettime) {
-        dataname = netopen_alias(dataname);
-        bool tried = true;
-        os::retrying([&] {
-            if (rt::eq(std::string(opart), "E"))
-                db::DBUSEAREA(false, "", datname1, dataname, false, false);
-            else if (rt::eq(std::string(opart), "S"))
-                db::DBUSEAREA(false, "", datname1, dataname, true, false);
-            else if (rt::eq(std::string(opart), "R"))
-                db::DBUSEAREA(false, "", datname1, dataname, std::nullopt, true);
-            else
-                tried = false;
-        });
-        if (!tried) return false;  // an unknown mode opens nothing: no success to report
-        if (!db::NETERR()) break;
-        kit::INKEY(0.5);
-        ++count;
-        if (count == nettime) {
-            if (NETMELDE("J", "Datei " + dataname)) {
-                count = 0;
-            } else {
-                rt::assign("esca", true);
-                return false;
-            }
-        }
-    }
-    if (count >= nettime) return false;  // nettime below 1: no try was made
-
-    // 5. Index names; the tenth and eleventh come from the caller's variables.
-    if (xpara < 1 || xpara > 11) return true;
-    for (int i = 10; i <= xpara; ++i) {
-        std::string var = "index" + std::to_string(i);
-        if (indexes.size() < static_cast<std::size_t>(i)) indexes.resize(i);
-        indexes[i - 1] = rt::is_var(var) && rt::mvar(var).is_text() ? rt::mvar(var).text() : std::string();
-    }
-    std::vector<std::string> names = netopen_index_names(xpara, dospfad, prefix, indexes);
-    for (int i = 10; i <= xpara; ++i) rt::assign("index" + std::to_string(i), names[i - 1]);
-
-    // 6. Index check; the message names the table by its alias.
-    rt::PRIVATE("dataname", dataname);
-    if (!INDEXIST(names)) {
-        rt::assign("esca", true);
-        return true;
-    }
-    db::ORDLISTCLEAR();
-    for (const std::string& n : names) db::ORDLISTADD(n);
-    return true;
+bool NETOPEN(const os::ResolvedPath& table, std::string dataname, std::string_view opart, int xpara, int nettime,
+             std::string_view dospfad, std::vector<std::string> indexes) {
+    rt::Frame f("NETOPEN");
+    // 1. The table is opened into the selected area; whatever is there is closed first.
+    db::DBCLOSEAREA();
+    return open_with_indexes(table, std::move(dataname), opart, xpara, nettime, dospfad, std::move(indexes), "");
 }
 
 bool INDEXIST(const std::vector<std::string>& names) {
