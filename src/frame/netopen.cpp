@@ -13,9 +13,56 @@
 namespace frame {
 
 namespace {
-
 bool has_drive(std::string_view path) { return rt::eq(rt::SUBSTR(path, 2, 1), ":"); }
+}  // namespace
 
+std::string netopen_table_name(std::string_view dataname, std::string_view dospfad, std::string_view zlw,
+                               std::string_view plwdf) {
+    std::string pfad = rt::ALLTRIM(dospfad);
+    std::string drive, folder;
+    if (has_drive(pfad)) {
+        drive = rt::LEFT(pfad, 2);
+        // The folder after the drive is taken whole: the index names (below) use the
+        // whole folder too, so table and index always come from the same place.
+        folder = rt::SUBSTR(pfad, 3);
+    } else {
+        folder = pfad;
+    }
+    if (rt::ne(rt::LEFT(folder, 1), "\\")) folder = "\\" + folder;
+    std::string name = drive.empty() ? std::string(zlw) + folder : drive + folder;
+    if (rt::ne(rt::LEFT(dataname, 1), "\\") && rt::ne(rt::RIGHT(name, 1), "\\")) name += "\\";
+    if (has_drive(name))
+        name += dataname;
+    else
+        name = std::string(plwdf) + ":" + name + std::string(dataname);
+    return name;
+}
+
+std::string netopen_alias(std::string_view dataname) {
+    std::string first = rt::LEFT(dataname, 1);
+    if (!first.empty() && first[0] >= '0' && first[0] <= '9') return "K" + std::string(dataname);
+    return std::string(dataname);
+}
+
+std::vector<std::string> netopen_index_names(int xpara, std::string_view dospfad, std::string_view zlw,
+                                             const std::vector<std::string>& indexes) {
+    std::string pfad = rt::ALLTRIM(dospfad);
+    std::string prefix = has_drive(pfad) ? std::string() : std::string(zlw);
+    std::vector<std::string> names;
+    if (xpara < 1 || xpara > 11) return names;
+    for (int i = 0; i < xpara; ++i) {
+        std::string idx = i < static_cast<int>(indexes.size()) ? indexes[i] : std::string();
+        if (xpara == 1)
+            names.push_back(prefix + pfad + idx);
+        else if (xpara == 2 && i == 1 && rt::eq(rt::LEFT(idx, 14), "c:\\qor\\auftemp"))
+            names.push_back(idx);
+        else
+            names.push_back(pfad + idx);
+    }
+    return names;
+}
+
+namespace {
 // Steps 4 to 6 of NETOPEN on the table file datname1 (a Windows name or a resolved path),
 // the area already emptied; prefix is the drive prefix of the index names.
 template <class File>
@@ -74,52 +121,6 @@ bool open_with_indexes(const File& datname1, std::string dataname, std::string_v
 }
 
 }  // namespace
-
-std::string netopen_table_name(std::string_view dataname, std::string_view dospfad, std::string_view zlw,
-                               std::string_view plwdf) {
-    std::string pfad = rt::ALLTRIM(dospfad);
-    std::string drive, folder;
-    if (has_drive(pfad)) {
-        drive = rt::LEFT(pfad, 2);
-        // The folder after the drive is taken whole: the index names (below) use the
-        // whole folder too, so table and index always come from the same place.
-        folder = rt::SUBSTR(pfad, 3);
-    } else {
-        folder = pfad;
-    }
-    if (rt::ne(rt::LEFT(folder, 1), "\\")) folder = "\\" + folder;
-    std::string name = drive.empty() ? std::string(zlw) + folder : drive + folder;
-    if (rt::ne(rt::LEFT(dataname, 1), "\\") && rt::ne(rt::RIGHT(name, 1), "\\")) name += "\\";
-    if (has_drive(name))
-        name += dataname;
-    else
-        name = std::string(plwdf) + ":" + name + std::string(dataname);
-    return name;
-}
-
-std::string netopen_alias(std::string_view dataname) {
-    std::string first = rt::LEFT(dataname, 1);
-    if (!first.empty() && first[0] >= '0' && first[0] <= '9') return "K" + std::string(dataname);
-    return std::string(dataname);
-}
-
-std::vector<std::string> netopen_index_names(int xpara, std::string_view dospfad, std::string_view zlw,
-                                             const std::vector<std::string>& indexes) {
-    std::string pfad = rt::ALLTRIM(dospfad);
-    std::string prefix = has_drive(pfad) ? std::string() : std::string(zlw);
-    std::vector<std::string> names;
-    if (xpara < 1 || xpara > 11) return names;
-    for (int i = 0; i < xpara; ++i) {
-        std::string idx = i < static_cast<int>(indexes.size()) ? indexes[i] : std::string();
-        if (xpara == 1)
-            names.push_back(prefix + pfad + idx);
-        else if (xpara == 2 && i == 1 && rt::eq(rt::LEFT(idx, 14), "c:\\qor\\auftemp"))
-            names.push_back(idx);
-        else
-            names.push_back(pfad + idx);
-    }
-    return names;
-}
 
 bool NETOPEN(std::string dataname, std::string_view opart, int xpara, int nettime, std::string_view dospfad,
              std::vector<std::string> indexes, std::optional<std::string> zlw) {
