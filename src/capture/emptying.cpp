@@ -70,6 +70,7 @@ bool KDOBLEER() {
 }
 
 bool TRANSFERLEER() {
+    // "Sollen die Transferliste" as the suite's other programs ask it.
     return leeren({"TRANSFERLEER", "Transferdatei leeren   ",
                    "Sollen die Transferliste komplett geleert werden J/N ", 99, "xkdobjekt", true});
 }

@@ -21,10 +21,11 @@ std::string transfer_path() {
     return weg;
 }
 
-void check_transfer_folder(const std::string& datei, const std::string& operation) {
-    std::filesystem::path ordner = os::resolve(datei).parent_path();  // a drive not there throws here
+os::ResolvedPath check_transfer_folder(const std::string& datei, const std::string& operation) {
+    os::ResolvedPath aufgeloest(datei);  // a drive not there throws here
+    std::filesystem::path ordner = aufgeloest.path.parent_path();
     std::error_code ec;
-    if (std::filesystem::is_directory(ordner, ec)) return;
+    if (std::filesystem::is_directory(ordner, ec)) return aufgeloest;
     std::string dos = datei.substr(0, datei.find_last_of('\\') + 1);
     throw rt::Error("Verzeichnis " + dos + " (" + rt::from_utf8(ordner.string()) + ") ist nicht vorhanden", operation,
                     datei, ENOTDIR, true);

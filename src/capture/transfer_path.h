@@ -5,18 +5,21 @@
 
 #include <string>
 
+#include "os/drives.h"
+
 namespace capture {
 
 // Builds the path from the object loop's variables translw and transpfad; transpfad is
 // trimmed in place, as every builder of the path does.
 std::string transfer_path();
 
-// Checks that the drive and the folder of a file on the transfer path are there on this
-// machine. When not, throws an rt::Error that can be retried and says where they point:
+// Resolves a file on the transfer path and checks that its drive and folder are there on
+// this machine; returns the resolution, for the steps that go on with the file. When not,
+// throws an rt::Error that can be retried and says where they point:
 //     Laufwerk A: (/media/usb-stick) ist nicht vorhanden
 //     Verzeichnis A:\OUT\ (/media/usb-stick/OUT) ist nicht vorhanden
 // so the user can plug in the stick or make the folder and try again. operation names the
 // step for the error box and the log.
-void check_transfer_folder(const std::string& datei, const std::string& operation);
+os::ResolvedPath check_transfer_folder(const std::string& datei, const std::string& operation);
 
 }  // namespace capture

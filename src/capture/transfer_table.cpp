@@ -18,12 +18,14 @@ void meldung(const std::string& text) { forms::NBOX(rt::mvar("wz"), rt::mvar("wn
 bool open_transfer_table(const std::string& kimpfad) {
     const std::string datei = kimpfad + "xkdobjekt.dbf";
     try {
-        os::retrying([&] { check_transfer_folder(datei, "DBUSEAREA"); });
-        if (!os::FILE(datei)) {
+        // The folder check, the test for the file and the opening take one resolution of
+        // its name, so all three see the same file.
+        const os::ResolvedPath tabelle = os::retrying([&] { return check_transfer_folder(datei, "DBUSEAREA"); });
+        if (!os::FILE(tabelle)) {
             meldung("Transferdatei " + datei + " nicht vorhanden    ");
             return false;
         }
-        rt::assign("netstatus", frame::NETOPEN("xkdobjekt", "E", 1, static_cast<int>(rt::mvar("netdf").num()),
+        rt::assign("netstatus", frame::NETOPEN(tabelle, "xkdobjekt", "E", 1, static_cast<int>(rt::mvar("netdf").num()),
                                                kimpfad, {"xkdobjekt"}));
         return true;
     } catch (const rt::Error& e) {

@@ -44,6 +44,7 @@ void object_form() {
     forms::add_display(GetList, "objektname", 10, 40);
     forms::add_display(GetList, "status", 10, 70);
 
+    // "Erfassungdaten" in both questions, as the suite's other programs write it.
     forms::add_text(GetList, "Sollen Erfassungdaten eingelesen werden J/N     ", 11.5, 5);
     forms::add_input(GetList, "itrans", 11.5 + hz, c2, "!", forms::valid_jn("itrans"));
     forms::add_text(GetList, "Sollen Erfassungdaten übertragen werden J/N     "_cp, 13, 5);
@@ -56,6 +57,7 @@ void object_form() {
     forms::add_end_button(GetList, "OK", knopfzeile, 0, rt::mvar("button2"), kit::action::Accept);
     forms::add_end_button(GetList, "Abbruch", knopfzeile, (rt::mvar_num("button2") + 5) * 1, rt::mvar("button2"),
                           kit::action::Cancel);
+    // "Leeren" with a capital, unlike "Transfer leeren", as the suite writes this button.
     forms::add_button(GetList, "Objekte Leeren", knopfzeile, (rt::mvar_num("button1") + 5) * 2 + 8, rt::mvar("button2"),
                       [] { KDOBLEER(); });
 }

@@ -78,20 +78,24 @@ struct Loaded {
     }
 };
 
-}  // namespace
-
-void KDVORGAB() {
-    rt::Frame f("KDVORGAB");
-    rt::Array GetList = rt::array();
+// 1. The header texts; the text lines start as blanks.
+void start_values() {
     rt::assign("w_rahmtext1", "Erfassung der Vorgabewerte für das Serviceprogramm"_cp);
     rt::assign("w_rahmtext2", "");
     for (const char* t : {"m_text1", "m_text2", "m_text3", "m_text4", "m_text5"}) rt::assign(t, rt::SPACE(100));
+}
 
-    if (!open_constants(6, "fikonst1", "S")) return;
+// 2. fikonst1, shared in area 6: the VAT rate.
+bool load_vat_rate() {
+    if (!open_constants(6, "fikonst1", "S")) return false;
     rt::assign("ustzdf", rt::get("USTZ"));
+    return true;
+}
 
-    if (!open_constants(36, "kdfiko3", "E")) return;
-    if (!ensure_record()) return;
+// 3. kdfiko3, exclusive in area 36: the service text lines, when the table has them.
+bool load_text_lines() {
+    if (!open_constants(36, "kdfiko3", "E")) return false;
+    if (!ensure_record()) return false;
     if (frame::FIELDEX("nt1")) {
         rt::assign("m_text1", rt::get("NT1"));
         rt::assign("m_text2", rt::get("NT2"));
@@ -106,9 +110,13 @@ void KDVORGAB() {
     } else {
         rt::assign("nt5ex", false);
     }
+    return true;
+}
 
-    if (!open_constants(34, "kdfiko1", "E")) return;
-    if (!ensure_record()) return;
+// 4. kdfiko1, exclusive in area 34: the working values.
+bool load_from_kdfiko1() {
+    if (!open_constants(34, "kdfiko1", "E")) return false;
+    if (!ensure_record()) return false;
     // With kdfiko1 selected an unaliased name reads its field first: each value below is
     // the field of the same name (mustlese := mustlese takes the field MUSTLESE).
     rt::assign("lqdf", rt::get("LQ"));
@@ -118,9 +126,14 @@ void KDVORGAB() {
     rt::assign("sz1", rt::get("sz1"));
     rt::assign("sk1", rt::get("sk1"));
     rt::assign("mustlese", rt::get("mustlese"));
+    return true;
+}
 
-    if (!open_constants(35, "kdfiko2", "E")) return;
-    if (!ensure_record()) return;
+// 5. kdfiko2, exclusive in area 35, which stays selected: the search default, the new-order
+// flag, the text-line length and the invoice titles.
+bool load_from_kdfiko2() {
+    if (!open_constants(35, "kdfiko2", "E")) return false;
+    if (!ensure_record()) return false;
     std::string lpz = rt::ALLTRIM(rt::get("LPZ").text());
     rt::assign("lpzdf", lpz.empty() ? std::string("K") : lpz);
     rt::assign("aufneu", rt::get("FIKO9"));
@@ -132,21 +145,30 @@ void KDVORGAB() {
         rt::assign("srechformdf", "Kundendienstrechnung       ");
         rt::assign("wrechformdf", rt::mvar("srechformdf"));
     }
+    return true;
+}
 
+// 6. Form number and its help, the window title, the column positions, the text beside
+// the text-line length.
+void form_settings() {
     rt::assign("wnr", "S0310   ");
     frame::FHELP(rt::get("wnr"));
+    // "Erassung" as the suite's other programs write this title.
     rt::assign("titelzeile", "Erassung der Vorgabewerte für das Serviceprogramm       "_cp);
-    const double c1 = 30, c2 = 60, c3 = 85, c4 = 114, c5 = 140;
-    rt::assign("c1", c1);
-    rt::assign("c2", c2);
-    rt::assign("c3", c3);
-    rt::assign("c4", c4);
-    rt::assign("c5", c5);
+    rt::assign("c1", 30);
+    rt::assign("c2", 60);
+    rt::assign("c3", 85);
+    rt::assign("c4", 114);
+    rt::assign("c5", 140);
     rt::assign("ckdartlaenge", rt::SPACE(40));
+}
 
-    // kdfiko2 (area 35) stays selected while the form is built and runs: its fields are the
-    // ones the plain input names bind and the validations read.
+// 7. The defaults form, built while kdfiko2 (area 35) is selected: its fields are the ones
+// the plain input names bind and the validations read.
+void defaults_form(const rt::Array& GetList) {
     const double hz = rt::get_num("hz");
+    const double c1 = rt::mvar_num("c1"), c2 = rt::mvar_num("c2"), c3 = rt::mvar_num("c3"), c4 = rt::mvar_num("c4"),
+                 c5 = rt::mvar_num("c5");
     DefaultsForm form(GetList);
     form.frame_entry();
     form.text("Ust-Satz in Prozent    ", 7, 5);
@@ -170,6 +192,7 @@ void KDVORGAB() {
     form.text("Länge Textzeile KD-Auftrag     "_cp, 17.5, 5);
     form.text(rt::block([](std::span<rt::Value>) -> rt::Value { return rt::get("ckdartlaenge"); }), 17.5, c2);
     form.input("kdartlaenge", 17.5 + hz, c1, "99", KDARTLAENGEC);
+    // "Standardfomulare" as the suite's other programs write it.
     form.text("Standardfomulare KD-Aufträge   "_cp, 19, 5);
     form.text("Service     ", 20.5, 5);
     form.input("repmust", 20.5 + hz, c1, "!!!!!!!!!!");
@@ -207,25 +230,14 @@ void KDVORGAB() {
     form.button("OK", button_row, 0, kit::action::Accept);
     form.button("Abbruch", button_row, (rt::get_num("button1") + 3) * 1, kit::action::Cancel);
     form.text("", rt::get_num("wrow") + rt::get_num("fa1") - 1, 0);
+}
 
-    Loaded loaded;
-    loaded.take();
-    bool lStatus = forms::READGUIPGDN(GetList, rt::get("titelzeile"));
-    rt::assign("lStatus", lStatus);
-
-    if (!lStatus) {
-        // Cancelled: the form has already stored the inputs it left; put the loaded values
-        // back so that nothing of the cancelled form is committed.
-        db::DBSELECTAREA(35);
-        loaded.restore();
-        frame::ZU({34, 35, 6});
-        return;
-    }
-
-    // kdfiko2 is still selected. The exclusive tables are written without locks.
+// Saving, 1 to 8: the exclusive tables, written without locks.
+void save_company_constants() {
+    // 1. kdfiko2 is still selected.
     db::fput("LPZ", rt::get("lpzdf"));
 
-    // The working values share their names with fields of kdfiko1, so they are read as
+    // 2. The working values share their names with fields of kdfiko1, so they are read as
     // variables: an unaliased read would take the unchanged field.
     db::DBSELECTAREA(34);
     db::fput("LQ", rt::get("lqdf"));
@@ -236,6 +248,7 @@ void KDVORGAB() {
     db::fput("MUSTLESE", rt::mvar("mustlese"));
     db::fput("MUSTER", rt::mvar("muster"));
 
+    // 3.-7. kdfiko2 again, and the defaults that show what the form left in it.
     db::DBSELECTAREA(35);
     db::fput("FIKO9", rt::get("aufneu"));
     rt::assign("skvorgabdf", db::fget(35, "FIKO10"));
@@ -251,6 +264,7 @@ void KDVORGAB() {
     rt::assign("dlmust", rt::get("LMUST"));
     db::fput("ETIZEIL", rt::get("kdartlaenge"));
 
+    // 8. kdfiko3: the text lines, when the table has them.
     db::DBSELECTAREA(36);
     if (frame::FIELDEX("nt1")) {
         db::fput("NT1", rt::mvar("m_text1"));
@@ -259,8 +273,11 @@ void KDVORGAB() {
         db::fput("NT4", rt::mvar("m_text4"));
         if (frame::FIELDEX("nt5")) db::fput("NT5", rt::mvar("m_text5"));
     }
+}
 
-    // The VAT rate last: fikonst1 is shared with the suite's other programs.
+// Saving, 9 and 10: the VAT rate last, under a record lock, as fikonst1 is shared with the
+// suite's other programs. A refused lock leaves it as it was; the other writes stand.
+void save_vat_rate() {
     db::DBSELECTAREA(6);
     if (!frame::RECLOCK()) {
         frame::ZU({6, 34, 35});
@@ -269,6 +286,33 @@ void KDVORGAB() {
     db::fput("USTZ", rt::get("ustzdf"));
     rt::assign("wandel", false);
     frame::ZU({6, 35, 34});
+}
+
+}  // namespace
+
+void KDVORGAB() {
+    rt::Frame f("KDVORGAB");
+    rt::Array GetList = rt::array();
+    start_values();
+    if (!load_vat_rate() || !load_text_lines() || !load_from_kdfiko1() || !load_from_kdfiko2()) return;
+    form_settings();
+    defaults_form(GetList);
+
+    Loaded loaded;
+    loaded.take();
+    bool lStatus = forms::READGUIPGDN(GetList, rt::get("titelzeile"));
+    rt::assign("lStatus", lStatus);
+
+    if (!lStatus) {
+        // Cancelled: the form has already stored the inputs it left; put the loaded values
+        // back so that nothing of the cancelled form is committed.
+        db::DBSELECTAREA(35);
+        loaded.restore();
+        frame::ZU({34, 35, 6});
+        return;
+    }
+    save_company_constants();
+    save_vat_rate();
 }
 
 bool KDARTLAENGEC() {

@@ -70,7 +70,7 @@ void VARINIT() {
     rt::assign("winx", 1400);
     rt::assign("winy", 800);
     rt::assign("vv", 2);
-    rt::assign("textfont", "10.Verdeana");
+    rt::assign("textfont", "10.Verdeana");  // the face spelt so, as in the suite's other programs
     rt::assign("textfont1", "10.Verdana.bold");
     rt::assign("feldfont", "10.Verdana");
     rt::assign("memofont", "10.Verdana");

@@ -62,16 +62,12 @@ std::vector<std::string> netopen_index_names(int xpara, std::string_view dospfad
     return names;
 }
 
-bool NETOPEN(std::string dataname, std::string_view opart, int xpara, int nettime, std::string_view dospfad,
-             std::vector<std::string> indexes, std::optional<std::string> zlw) {
-    rt::Frame f("NETOPEN");
-    // 1. The table is opened into the selected area; whatever is there is closed first.
-    db::DBCLOSEAREA();
-    // 2.-3. Drive prefix and full file name.
-    std::string prefix = zlw ? *zlw : std::string();
-    std::string plwdf = rt::get("plwdf").is_text() ? rt::get("plwdf").text() : std::string();
-    std::string datname1 = netopen_table_name(dataname, dospfad, prefix, plwdf);
-
+namespace {
+// Steps 4 to 6 of NETOPEN on the table file datname1 (a Windows name or a resolved path),
+// the area already emptied; prefix is the drive prefix of the index names.
+template <class File>
+bool open_with_indexes(const File& datname1, std::string dataname, std::string_view opart, int xpara, int nettime,
+                       std::string_view dospfad, std::vector<std::string> indexes, const std::string& prefix) {
     // 4. Try loop: a refusal by another program sets NETERR; every nettime refusals the
     // lock prompt asks whether to go on.
     int count = 0;
@@ -122,6 +118,28 @@ bool NETOPEN(std::string dataname, std::string_view opart, int xpara, int nettim
     db::ORDLISTCLEAR();
     for (const std::string& n : names) db::ORDLISTADD(n);
     return true;
+}
+
+}  // namespace
+
+bool NETOPEN(std::string dataname, std::string_view opart, int xpara, int nettime, std::string_view dospfad,
+             std::vector<std::string> indexes, std::optional<std::string> zlw) {
+    rt::Frame f("NETOPEN");
+    // 1. The table is opened into the selected area; whatever is there is closed first.
+    db::DBCLOSEAREA();
+    // 2.-3. Drive prefix and full file name.
+    std::string prefix = zlw ? *zlw : std::string();
+    std::string plwdf = rt::get("plwdf").is_text() ? rt::get("plwdf").text() : std::string();
+    std::string datname1 = netopen_table_name(dataname, dospfad, prefix, plwdf);
+    return open_with_indexes(datname1, std::move(dataname), opart, xpara, nettime, dospfad, std::move(indexes), prefix);
+}
+
+bool NETOPEN(const os::ResolvedPath& table, std::string dataname, std::string_view opart, int xpara, int nettime,
+             std::string_view dospfad, std::vector<std::string> indexes) {
+    rt::Frame f("NETOPEN");
+    // 1. The table is opened into the selected area; whatever is there is closed first.
+    db::DBCLOSEAREA();
+    return open_with_indexes(table, std::move(dataname), opart, xpara, nettime, dospfad, std::move(indexes), "");
 }
 
 bool INDEXIST(const std::vector<std::string>& names) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "os/drives.h"
+
 namespace frame {
 
 // True when the table is open in the selected area (with its order list, or without it
@@ -19,6 +21,11 @@ namespace frame {
 // without a drive.
 bool NETOPEN(std::string dataname, std::string_view opart, int xpara, int nettime, std::string_view dospfad,
              std::vector<std::string> indexes = {}, std::optional<std::string> zlw = std::nullopt);
+// NETOPEN of a table file that the caller has resolved already (the name with its
+// extension), so that the file the caller checked is the one opened: the same steps but
+// the name's composition, dataname giving the alias and dospfad the index files' folder.
+bool NETOPEN(const os::ResolvedPath& table, std::string dataname, std::string_view opart, int xpara, int nettime,
+             std::string_view dospfad, std::vector<std::string> indexes = {});
 
 // The full file name of the table: folder and drive from dospfad, else the prefix zlw,
 // else the drive plwdf.

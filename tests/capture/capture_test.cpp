@@ -14,11 +14,13 @@
 namespace {
 
 struct PathCase {
+    const char* what;
     const char* lw;
     const char* pfad;
     const char* path;
     const char* trimmed;
 };
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.what; }
 
 class TransferPath : public ::testing::TestWithParam<PathCase> {};
 
@@ -32,13 +34,14 @@ TEST_P(TransferPath, DriveAndFolderMakeThePath) {
     EXPECT_EQ(rt::mvar("transpfad").text(), c.trimmed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TransferPath,
-                         ::testing::Values(PathCase{"C", "", "C:\\", ""},
-                                           PathCase{"C", "\\TRANSFER", "C:\\TRANSFER\\", "\\TRANSFER"},
-                                           PathCase{"C", "TRANSFER", "C:\\TRANSFER\\", "TRANSFER"},
-                                           PathCase{"C", "\\", "C:\\", "\\"},
-                                           PathCase{"E", "  \\daten\\ab\\", "E:\\daten\\ab\\", "\\daten\\ab\\"},
-                                           PathCase{"A", "x\\y", "A:\\x\\y\\", "x\\y"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TransferPath,
+    ::testing::Values(PathCase{"blank folder", "C", "", "C:\\", ""},
+                      PathCase{"folder from the root", "C", "\\TRANSFER", "C:\\TRANSFER\\", "\\TRANSFER"},
+                      PathCase{"folder without backslash", "C", "TRANSFER", "C:\\TRANSFER\\", "TRANSFER"},
+                      PathCase{"the root", "C", "\\", "C:\\", "\\"},
+                      PathCase{"blanks in front", "E", "  \\daten\\ab\\", "E:\\daten\\ab\\", "\\daten\\ab\\"},
+                      PathCase{"two folders", "A", "x\\y", "A:\\x\\y\\", "x\\y"}));
 
 class LockedRecord : public test::Installation {
 protected:

@@ -36,11 +36,8 @@ protected:
 };
 
 QWidget* widget_named(kit::qt::FormWindow* f, const std::string& name) {
-    for (const auto& e : f->state().entries)
-        if ((e.kind == kit::EntryKind::Input && e.name == name) ||
-            (e.kind == kit::EntryKind::Button && e.text == name))
-            return f->entry_widget(e.index);
-    return nullptr;
+    const kit::ShownEntry* e = find_entry(f->state(), name);
+    return e ? f->entry_widget(e->index) : nullptr;
 }
 
 // Clicks into an input and types.
@@ -75,7 +72,7 @@ TEST_F(CaptureQt, FillsTheDeviceCaptureFormAndSavesItsPicture) {
         kit::qt::FormWindow* f = qt->top_form();
         if (!f || !f->isVisible()) return;
         const kit::FormState& s = f->state();
-        if (s.entries.size() > 30) {  // the device capture form
+        if (find_entry(s, "kessel")) {  // the device capture form
             if (done.insert(f).second) {
                 device_title = f->windowTitle();
                 type_into(f, "kessel", "Therma 200");
@@ -98,16 +95,16 @@ TEST_F(CaptureQt, FillsTheDeviceCaptureFormAndSavesItsPicture) {
             return;
         }
         if (!done.insert(f).second) return;
-        if (s.entries.size() == 7) {  // start screen
-            QTest::keyClick(f, Qt::Key_Return);
-        } else if (s.entries.size() == 23) {  // object form
+        if (find_entry(s, "persnrsuch")) {  // object form
             type_into(f, "persnrsuch", "12345");
             type_into(f, "obnrdf", "001");
             type_into(f, "itrans", "n");
             type_into(f, "ctrans", "n");
             click(f, "OK");
-        } else {  // the next-object question
+        } else if (find_entry(s, "antwort2")) {  // the next-object question
             QTest::keyClicks(f, "n");
+            QTest::keyClick(f, Qt::Key_Return);
+        } else {  // start screen
             QTest::keyClick(f, Qt::Key_Return);
         }
     });
@@ -139,10 +136,3 @@ TEST_F(CaptureQt, FillsTheDeviceCaptureFormAndSavesItsPicture) {
 
 }  // namespace
 }  // namespace e2e
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

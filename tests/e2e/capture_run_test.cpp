@@ -52,52 +52,59 @@ TEST_F(CaptureRun, TwoObjectsAreCapturedAndExportedWithMemoFileAndIndex) {
     const kit::FormState& objekt = form(1);
     EXPECT_EQ(objekt.title, "QOR Service - Anlagenerfassung  ");
     ASSERT_EQ(objekt.entries.size(), 23u);
-    EXPECT_EQ(objekt.entries[1].text, "Bearbeitung von Objektstammdaten - Kundendienst   ");
-    EXPECT_EQ(objekt.entries[4].text, "EX021       ");
-    EXPECT_EQ(objekt.entries[8].text, "Objektnummer\u00a0        "_cp);
-    EXPECT_EQ(objekt.entries[9].row, 10 - 0.15);
-    EXPECT_EQ(objekt.entries[9].col, 25);
-    EXPECT_EQ(objekt.entries[12].text, "Sollen Erfassungdaten eingelesen werden J/N     ");
-    EXPECT_EQ(objekt.entries[13].col, 50);
-    EXPECT_EQ(objekt.entries[17].text, "C");  // the current drive
-    for (auto [i, caption, col] : {std::tuple{20, "OK", 0}, {21, "Abbruch", 25}, {22, "Objekte Leeren", 50}}) {
-        EXPECT_EQ(objekt.entries[i].text, caption);
-        EXPECT_EQ(objekt.entries[i].row, 37);
-        EXPECT_EQ(objekt.entries[i].col, col);
-        EXPECT_EQ(objekt.entries[i].width, 20);
+    const kit::ShownEntry& kopf = entry(objekt, "Bearbeitung von Objektstammdaten - Kundendienst");
+    EXPECT_EQ(kopf.text, "Bearbeitung von Objektstammdaten - Kundendienst   ");
+    EXPECT_EQ(kopf.row, 2);
+    EXPECT_EQ(entry(objekt, "EX021").text, "EX021       ");
+    EXPECT_EQ(label_of(objekt, "obnrdf").text, "Objektnummer\u00a0        "_cp);
+    EXPECT_EQ(entry(objekt, "obnrdf").row, 10 - 0.15);
+    EXPECT_EQ(entry(objekt, "obnrdf").col, 25);
+    EXPECT_EQ(label_of(objekt, "itrans").text, "Sollen Erfassungdaten eingelesen werden J/N     ");
+    EXPECT_EQ(entry(objekt, "itrans").col, 50);
+    EXPECT_EQ(entry(objekt, "translw").text, "C");  // the current drive
+    for (auto [caption, col] : {std::pair{"OK", 0}, {"Abbruch", 25}, {"Objekte Leeren", 50}}) {
+        const kit::ShownEntry& b = entry(objekt, caption);
+        EXPECT_EQ(b.kind, kit::EntryKind::Button) << caption;
+        EXPECT_EQ(b.row, 37);
+        EXPECT_EQ(b.col, col);
+        EXPECT_EQ(b.width, 20);
     }
 
     const kit::FormState& geraete = form(2);
     EXPECT_EQ(geraete.title, "Erfassung und Korrektur von Objektstammdaten - Geräte       \u00a0"_cp);
     // Frame, header, header row, six columns of 13 entries, four buttons.
     ASSERT_EQ(geraete.entries.size(), 1u + 4 + 7 + 6 * 13 + 4);
-    EXPECT_EQ(geraete.entries[4].text, "EX0022         ");
-    EXPECT_EQ(geraete.entries[5].text, "Kundennummer\u00a0      "_cp);
-    EXPECT_EQ(geraete.entries[6].text, "12345     ");
-    EXPECT_EQ(geraete.entries[9].text, "001     ");
-    EXPECT_EQ(geraete.entries[12].text, "Kessel" + rt::SPACE(19));
-    EXPECT_EQ(geraete.entries[12].row, 8);
-    EXPECT_EQ(geraete.entries[14].name, "kessel");
-    EXPECT_EQ(geraete.entries[14].row, 9.5 - 0.15);
-    EXPECT_EQ(geraete.entries[14].col, 15);
+    EXPECT_EQ(entry(geraete, "EX0022").text, "EX0022         ");
+    // The header row: each value right after its label.
+    const kit::ShownEntry& kunde = entry(geraete, "Kundennummer\u00a0"_cp);
+    EXPECT_EQ(kunde.text, "Kundennummer\u00a0      "_cp);
+    EXPECT_EQ(next_to(geraete, kunde, 1).text, "12345     ");
+    EXPECT_EQ(next_to(geraete, entry(geraete, "Objekt"), 1).text, "001     ");
+    const kit::ShownEntry& titel1 = entry(geraete, "Kessel");
+    EXPECT_EQ(titel1.text, "Kessel" + rt::SPACE(19));
+    EXPECT_EQ(titel1.row, 8);
+    EXPECT_EQ(entry(geraete, "kessel").row, 9.5 - 0.15);
+    EXPECT_EQ(entry(geraete, "kessel").col, 15);
     // Column 5 in the second band: the title at row 19.5, its last label without blanks.
-    const kit::ShownEntry& titel5 = geraete.entries[12 + 4 * 13];
+    const kit::ShownEntry& titel5 = entry(geraete, "Festbrennstoff 1");
     EXPECT_EQ(titel5.text, "Festbrennstoff 1" + rt::SPACE(9));
     EXPECT_EQ(titel5.row, 19.5);
     EXPECT_EQ(titel5.col, 5);
-    EXPECT_EQ(geraete.entries[12 + 4 * 13 + 11].text, "Leistung kW" + rt::SPACE(9));
-    for (auto [i, caption, col] :
-         {std::tuple{90, "OK", 0}, {91, "Abbruch", 25}, {92, "Details eintragen", 50}, {93, "Transfer leeren", 83}}) {
-        EXPECT_EQ(geraete.entries[i].text, caption);
-        EXPECT_EQ(geraete.entries[i].col, col);
+    EXPECT_EQ(label_of(geraete, "festkw").text, "Leistung kW" + rt::SPACE(9));
+    for (auto [caption, col] :
+         {std::pair{"OK", 0}, {"Abbruch", 25}, {"Details eintragen", 50}, {"Transfer leeren", 83}}) {
+        EXPECT_EQ(entry(geraete, caption).kind, kit::EntryKind::Button) << caption;
+        EXPECT_EQ(entry(geraete, caption).col, col);
     }
 
     // The question shows the device form's number; the second object form its header.
-    EXPECT_EQ(form(3).entries[0].text, "EX0022  ");
-    EXPECT_EQ(form(3).entries[1].text, "Noch ein Objekt J/N ");
-    EXPECT_EQ(form(4).entries[1].text, "Erfassung und Korrektur von Objektstammdaten\u00a0\u00a0       "_cp);
-    EXPECT_EQ(form(4).entries[6].text, "12345");  // the last customer number stays
-    EXPECT_EQ(form(4).entries[17].text, "C");     // the drive is reset
+    EXPECT_EQ(entry(form(3), "EX0022").text, "EX0022  ");
+    EXPECT_EQ(label_of(form(3), "antwort2").text, "Noch ein Objekt J/N ");
+    const kit::ShownEntry& kopf2 = entry(form(4), "Erfassung und Korrektur von Objektstammdaten\u00a0\u00a0"_cp);
+    EXPECT_EQ(kopf2.text, "Erfassung und Korrektur von Objektstammdaten\u00a0\u00a0       "_cp);
+    EXPECT_EQ(kopf2.row, 2);
+    EXPECT_EQ(entry(form(4), "persnrsuch").text, "12345");  // the last customer number stays
+    EXPECT_EQ(entry(form(4), "translw").text, "C");         // the drive is reset
 
     ASSERT_EQ(view().boxes().size(), 1u);
     EXPECT_EQ(view().boxes()[0].lines.at(0), rt::SPACE(80) + " " + rt::SPACE(3));

@@ -77,11 +77,11 @@ TEST_F(OlderTables, MissingColumnTwoKeepsItsInputsUnlabelled) {
     next_object("n");
     ASSERT_EQ(run(), 0);
     const kit::FormState& f = form(2);
-    // Column 2 starts after the 12 entries before column 1 and its 13.
-    EXPECT_EQ(f.entries[25].text, rt::SPACE(15));
-    EXPECT_EQ(f.entries[25].col, 53);
-    EXPECT_EQ(f.entries[26].text, rt::SPACE(15));
-    EXPECT_EQ(f.entries[27].name, "brenner");
+    // Column 2: a blank title and a blank label before its first input.
+    const kit::ShownEntry& titel2 = next_to(f, entry(f, "brenner"), -2);
+    EXPECT_EQ(titel2.text, rt::SPACE(15));
+    EXPECT_EQ(titel2.col, 53);
+    EXPECT_EQ(label_of(f, "brenner").text, rt::SPACE(15));
     EXPECT_EQ(rt::TRIM(read(kCapture, kCapture, "12345001").text("BRENNER")), "B");
 }
 
@@ -99,7 +99,7 @@ TEST_F(OlderTables, DeviceTableWithoutItsIndex) {
     ASSERT_EQ(run(), 0);
     const kit::FormState& f = form(2);
     EXPECT_EQ(f.entries.size(), 1u + 4 + 7 + 4 * 13 + 4);
-    EXPECT_EQ(f.entries[12].text, rt::SPACE(15));
+    EXPECT_EQ(next_to(f, entry(f, "kessel"), -2).text, rt::SPACE(15));  // column 1's title
     EXPECT_EQ(view().boxes()[1].lines.at(1), "Index(e) \\qor\\geraete der Datei geraete nicht vorhanden    ");
     EXPECT_EQ(rt::TRIM(read(kCapture, kCapture, "12345001").text("KESSEL")), "K");
 }

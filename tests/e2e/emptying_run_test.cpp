@@ -51,10 +51,10 @@ TEST_P(Emptying, ObjekteLeeren) {
     EXPECT_EQ(record_count(kCapture), GetParam().emptied ? 0 : 2);
     ASSERT_GE(view().forms().size(), 3u);
     EXPECT_EQ(form(2).title, "Erfassungsdatei leeren   ");
-    EXPECT_EQ(form(2).entries[0].text, "Soll die Erfassungsliste komplett geleert werden J/N ");
-    EXPECT_EQ(form(2).entries[1].col, 58);
+    EXPECT_EQ(label_of(form(2), "lzantwort").text, "Soll die Erfassungsliste komplett geleert werden J/N ");
+    EXPECT_EQ(entry(form(2), "lzantwort").col, 58);
     // The object form stayed open with its inputs.
-    EXPECT_EQ(view().forms()[1].last.entries[6].text, "     ");
+    EXPECT_EQ(entry(view().forms()[1].last, "persnrsuch").text, "     ");
 }
 
 TEST_P(Emptying, TransferLeerenAndTheDeviceFormStillWritesTheCaptureRecord) {
@@ -79,7 +79,7 @@ TEST_P(Emptying, TransferLeerenAndTheDeviceFormStillWritesTheCaptureRecord) {
     EXPECT_EQ(r.text("INFO"), " Notizalt");  // typed at the start of the old note
     const kit::FormState& frage = form(3);
     EXPECT_EQ(frage.title, "Transferdatei leeren   ");
-    EXPECT_EQ(frage.entries[0].text, "Sollen die Transferliste komplett geleert werden J/N ");
+    EXPECT_EQ(label_of(frage, "lzantwort").text, "Sollen die Transferliste komplett geleert werden J/N ");
     // The next-object question sets no title of its own.
     EXPECT_EQ(view().forms().back().opened.title, "Transferdatei leeren   ");
 }

@@ -2,7 +2,8 @@
 // made in a temporary data root (drive C, tables in \qor\), with a drive E holding
 // the folder \transfer\ as the transfer medium. Each run() starts from a fresh variable
 // store and settings, as a new start of the program does; the script goes to view(), and
-// so do the error boxes, as in the program.
+// so do the error boxes, as in the program. The forms shown are read back by the names of
+// their entries (entries_by_name.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "dbf/xbase.h"
+#include "entries_by_name.h"
 #include "kit/app_window.h"
 #include "kit/error_box.h"
 #include "kit/event_queue.h"

@@ -35,6 +35,21 @@ TEST_F(Netopen, OpensIntoTheSelectedAreaWithItsIndex) {
     EXPECT_EQ(db::ALIAS(), "GERAETE");
 }
 
+// The table opened is the file the caller resolved and checked, even when by then its name
+// would find another one (a file whose case matches exactly, made in between).
+TEST_F(Netopen, ResolvedTableIsTheFileOpened) {
+    const os::ResolvedPath table("C:\\QOR\\Geraete.dbf");
+    db::DBCREATE("C:\\qor\\anders", {{"ANDERS", 'C', 5, 0}});
+    std::filesystem::copy_file(root / "c" / "qor" / "anders.dbf", root / "c" / "qor" / "Geraete.dbf");
+    ASSERT_NE(os::resolve(table.dos), table.path);
+    db::DBSELECTAREA(86);
+    EXPECT_TRUE(frame::NETOPEN(table, "geraete", "S", 1, 10, "\\qor\\", {"geraete"}));
+    EXPECT_EQ(db::ALIAS(), "GERAETE");
+    EXPECT_GT(db::FIELDPOS("TITEL"), 0);
+    EXPECT_EQ(db::ORDCOUNT(), 1);
+    EXPECT_FALSE(rt::mvar("esca").truthy());
+}
+
 TEST_F(Netopen, TableNameWithLeadingDigitOpensUnderTheKAlias) {
     db::DBCREATE("C:\\qor\\1abc", {{"A", 'C', 1, 0}});
     view.script().box().key(kit::kKeyEnter);

@@ -22,25 +22,11 @@
 #include "kit/qt/qt_mle.h"
 #include "kit/qt/qt_view.h"
 #include "kit_fixture.h"
-#include "support/qt_steps.h"
+#include "support/qt/qt_fixture.h"
 
 namespace {
 
-class QtKitTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        kittest::fresh_state();
-        qt = std::make_unique<test::QtViewUnderTest>();
-        view = qt->view.get();
-    }
-    void TearDown() override { qt.reset(); }
-    void when_waiting(std::function<void()> f, std::function<bool()> ready = [] { return true; }) {
-        qt->when_waiting(std::move(f), std::move(ready));
-    }
-
-    std::unique_ptr<test::QtViewUnderTest> qt;
-    kit::qt::QtView* view = nullptr;
-};
+class QtKitTest : public test::QtFixture {};
 
 rt::Array options() {
     rt::Array o = rt::array_of(kit::option::Count);
@@ -390,12 +376,4 @@ TEST(QtLook, CompoundFontNames) {
     EXPECT_TRUE(kit::qt::font_of("10.Courier.Bold").bold());
     EXPECT_EQ(kit::qt::colour_of(15), QColor(192, 192, 192));
     EXPECT_EQ(kit::qt::qstr("\x84\xff"), QString::fromUtf8("ä\u00a0"));
-}
-
-int main(int argc, char** argv) {
-    // CTest sets the platform; test discovery at build time runs without it.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

@@ -14,7 +14,7 @@
 #include "os/error_handler.h"
 #include "program/appsys_main.h"
 #include "runtime/text.h"
-#include "support/qt_steps.h"
+#include "support/qt/qt_steps.h"
 
 namespace {
 
@@ -63,10 +63,3 @@ TEST_F(StartQt, ShowsTheMainWindowAndTheStartScreenAndEndsOnEsc) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

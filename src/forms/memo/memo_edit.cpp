@@ -29,6 +29,7 @@ std::string font_setting(std::string_view name, std::string_view start) {
     }
     return std::string(start);
 }
+// "Verdeana" as the suite's programs spell the face of textfont.
 std::string textfont() { return font_setting("textfont", "10.Verdeana"); }
 std::string feldfont() { return font_setting("feldfont", "10.Verdana"); }
 std::string memofont() { return font_setting("memofont", "10.Verdana"); }
@@ -457,6 +458,9 @@ int DC_GUIMEMONAV(const rt::Value& mp1, const rt::Value& mp2, kit::MultiLineEdit
 }
 
 std::string memo_help_text() {
+    // The lines as the suite's other programs show them, slips included ("aufwaets",
+    // "blaetert", "Bild unten" moving a page up, "Zeilenafang", "bist", "Zeilende",
+    // "Einf[en", "Zischenspeicher"): keep them so.
     static const char* const kLines[] = {
     " Taste                            Beschreibung",  // 46
     " ------------------              -------------------------------------------",  // 76

@@ -65,6 +65,7 @@ void ADDBUTTONS(const rt::Array& GetList) {
 }
 
 std::string DAYOFWEEK(int nDay) {
+    // "Mitttwoch" with three t, as the suite's other programs write it.
     static const char* const kNames[] = {"Sonntag", "Montag",  "Dienstag", "Mitttwoch",
                                          "Donnerstag", "Freitag", "Samstag"};
     // Defined for 1 to 7; any other number gives an empty name.

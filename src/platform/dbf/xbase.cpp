@@ -87,13 +87,20 @@ void DBCREATE(std::string_view file, const std::vector<Field>& fields) {
     create_table(p, list);
 }
 
-void DBUSEAREA(bool new_area, std::string_view, std::string_view file, std::string_view alias,
-               std::optional<bool> shared, bool readonly) {
+namespace {
+
+// The area DBUSEAREA opens into: the selected one (the lowest free one with new_area), emptied.
+int area_to_use(bool new_area) {
     if (new_area) areas().select(areas().lowest_free());
     int area = areas().selected();
     areas().close(area);
     areas().neterr = false;
-    fs::path p = table_file(file, ".dbf");
+    return area;
+}
+
+// Opens the table file p, named file, into area.
+void use_table(int area, const fs::path& p, std::string_view file, std::string_view alias,
+               std::optional<bool> shared, bool readonly) {
     check_folder(p, "DBUSEAREA");
     bool sh = shared.value_or(!rt::settings().exclusive);
     std::unique_ptr<Table> t;
@@ -107,6 +114,20 @@ void DBUSEAREA(bool new_area, std::string_view, std::string_view file, std::stri
     }
     std::string a = rt::ALLTRIM(alias);
     areas().put(area, std::move(t), a.empty() ? base_name(file) : a);
+}
+
+}  // namespace
+
+void DBUSEAREA(bool new_area, std::string_view, std::string_view file, std::string_view alias,
+               std::optional<bool> shared, bool readonly) {
+    int area = area_to_use(new_area);
+    use_table(area, table_file(file, ".dbf"), file, alias, shared, readonly);
+}
+
+void DBUSEAREA(bool new_area, std::string_view, const os::ResolvedPath& file, std::string_view alias,
+               std::optional<bool> shared, bool readonly) {
+    int area = area_to_use(new_area);
+    use_table(area, file.path, file.dos, alias, shared, readonly);
 }
 
 bool NETERR() { return areas().neterr; }

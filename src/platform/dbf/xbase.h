@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "field.h"
+#include "os/drives.h"
 #include "runtime/value.h"
 
 namespace db {
@@ -26,6 +27,10 @@ void DBCREATE(std::string_view file, const std::vector<Field>& fields);
 // The alias defaults to the file's base name. A refusal because another program holds the
 // file sets NETERR() and leaves the area empty; a missing file or folder is a run-time error.
 void DBUSEAREA(bool new_area, std::string_view driver, std::string_view file, std::string_view alias = {},
+               std::optional<bool> shared = std::nullopt, bool readonly = false);
+// The same with a table file that the caller has resolved already (the name with its
+// extension), so that the file the caller checked is the one opened.
+void DBUSEAREA(bool new_area, std::string_view driver, const os::ResolvedPath& file, std::string_view alias = {},
                std::optional<bool> shared = std::nullopt, bool readonly = false);
 bool NETERR();
 void DBCLOSEAREA();  // nothing on an empty area

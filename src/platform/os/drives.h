@@ -37,6 +37,14 @@ DosPath parse_dos_path(std::string_view dos);
 // missing ones keep the case they were named with.
 std::filesystem::path resolve(std::string_view dos);
 
+// A Windows path with the Linux path it resolved to. Steps that check a file and then open
+// it take one resolution, so they name the same file and search its folders once.
+struct ResolvedPath {
+    explicit ResolvedPath(std::string_view dos_name) : dos(dos_name), path(resolve(dos_name)) {}
+    std::string dos;             // as written, "E:\transfer\xkdobjekt.dbf"
+    std::filesystem::path path;  // resolve(dos)
+};
+
 // The folder a drive letter stands for. When that folder is not there (a stick not plugged
 // in) it throws an rt::Error that names the folder and can be retried.
 std::filesystem::path drive_folder(char letter);

@@ -45,6 +45,11 @@ bool FILE(std::string_view name) {
     }
 }
 
+bool FILE(const ResolvedPath& name) {
+    std::error_code ec;
+    return fs::is_regular_file(name.path, ec);
+}
+
 int DIRMAKE(std::string_view folder) {
     fs::path p;
     try {

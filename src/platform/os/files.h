@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "drives.h"
+
 namespace os {
 
 // Letter of the current drive ("C").
@@ -16,6 +18,7 @@ double DISKSPACE();
 int DRIVETYPE(std::string_view drive);
 // True when the file exists (name with folder and extension).
 bool FILE(std::string_view name);
+bool FILE(const ResolvedPath& name);
 // Creates one folder: 0 on success, a negative code otherwise (-3 parent missing,
 // -5 access denied or already there).
 int DIRMAKE(std::string_view folder);

@@ -41,6 +41,7 @@ struct EndCase {
     bool initial_back;  // the initial text comes back
     bool abbruch;       // memoabbruch afterwards
 };
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class EditorEnd : public MemoTest, public ::testing::WithParamInterface<EndCase> {};
 

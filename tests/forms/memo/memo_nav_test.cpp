@@ -19,6 +19,7 @@ struct NavCase {
     bool editable = true;
     int rows = 27;
 };
+void PrintTo(const NavCase& c, std::ostream* os) { *os << c.name; }
 
 // Thirty lines "L01\r\n" .. "L30\r\n"; line k starts at (k - 1) * 5 + 1.
 std::string thirty_lines() {

@@ -25,29 +25,12 @@
 #include "kit/qt/qt_view.h"
 #include "runtime/settings.h"
 #include "runtime/variables.h"
-#include "support/qt_steps.h"
+#include "support/qt/qt_fixture.h"
 
 namespace {
 
-class QtMemoTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        rt::release_all();
-        rt::reset_settings();
-        kit::clear_posted_events();
-        qt = std::make_unique<test::QtViewUnderTest>();
-        view = qt->view.get();
-    }
-    void TearDown() override { qt.reset(); }
-    // Runs f once the editor's loop (or the key-help window's) waits for the user and ready
-    // holds.
-    void when_waiting(std::function<void()> f, std::function<bool()> ready = [] { return true; }) {
-        qt->when_waiting(std::move(f), std::move(ready));
-    }
-
-    std::unique_ptr<test::QtViewUnderTest> qt;
-    kit::qt::QtView* view = nullptr;
-};
+// Steps run once the editor's loop (or the key-help window's) waits for the user.
+class QtMemoTest : public test::QtFixture {};
 
 QDialog* editor_window(const QString& title) {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -450,12 +433,4 @@ TEST_F(QtMemoTest, InputMethodTextIsTyped) {
         when_waiting([e] { QTest::keyClick(e, Qt::Key_W, Qt::ControlModifier); });
     });
     EXPECT_EQ(run_editor(editor_args("ab")), "éü!ab"_cp);
-}
-
-int main(int argc, char** argv) {
-    // CTest sets the platform; test discovery at build time runs without it.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }
