@@ -381,15 +381,31 @@ TEST_F(QtKitTest, WindowsOpenedFromAFormArePaintedWhileTheyWait) {
 }
 
 TEST(QtLook, CompoundFontNames) {
-    QFont f = kit::qt::font_of("10.Verdeana");  // a face no machine has: the default face
+    QFont f = kit::qt::font_of("10.Verdeana");
     EXPECT_EQ(f.pointSize(), 10);
-    EXPECT_TRUE(QFontInfo(f).family().size() > 0);
     QFont b = kit::qt::font_of("12.Arial Bold");
     EXPECT_EQ(b.pointSize(), 12);
     EXPECT_TRUE(b.bold());
     EXPECT_TRUE(kit::qt::font_of("10.Courier.Bold").bold());
+    EXPECT_EQ(kit::qt::font_of("10.NoSuchFace").pointSize(), 10);  // the default face
     EXPECT_EQ(kit::qt::colour_of(15), QColor(192, 192, 192));
     EXPECT_EQ(kit::qt::qstr("\x84\xff"), QString::fromUtf8("ä\u00a0"));
+}
+
+// The faces the forms name are drawn in the families chosen for them, loaded from their own
+// files: also registered under a font configuration that knows only DejaVu and makes it
+// stand in for Verdana (tests/kit/CMakeLists.txt).
+TEST(QtLook, FormFacesAreDrawnInTheirChosenFamilies) {
+    const std::pair<const char*, const char*> faces[] = {
+        {"10.Verdeana", "Liberation Sans Narrow"}, {"10.Verdana", "Liberation Sans"},
+        {"10.Verdana.bold", "Liberation Sans"},    {"64.Arial", "Liberation Sans"},
+        {"18.Arial Bold", "Liberation Sans"},      {"8.Helv", "Liberation Sans"},
+        {"10.Courier.Bold", "Liberation Mono"},
+    };
+    for (const auto& [compound, family] : faces) {
+        SCOPED_TRACE(compound);
+        EXPECT_EQ(QFontInfo(kit::qt::font_of(compound)).family().toStdString(), family);
+    }
 }
 
 int main(int argc, char** argv) {

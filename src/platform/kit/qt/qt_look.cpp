@@ -1,5 +1,6 @@
 #include "qt_look.h"
 
+#include <QDir>
 #include <QFontDatabase>
 #include <QStringList>
 #include <cmath>
@@ -8,6 +9,29 @@
 #include "runtime/cp850.h"
 
 namespace kit::qt {
+
+namespace {
+// Loads the files of the forms' faces once (QOR_FONT_DIR: Debian's fonts-liberation, the
+// version that has the narrow face), so that their families exist whether or not the
+// machine's font configuration knows them.
+void load_faces() {
+    static const bool loaded = [] {
+        const QDir dir(QStringLiteral(QOR_FONT_DIR));
+        for (const QString& file : dir.entryList({"LiberationSans*.ttf", "LiberationMono*.ttf"}, QDir::Files))
+            QFontDatabase::addApplicationFont(dir.filePath(file));
+        return true;
+    }();
+    (void)loaded;
+}
+}  // namespace
+
+QString face_of(const QString& face) {
+    const QString f = face.trimmed().toLower();
+    if (f == "verdeana") return "Liberation Sans Narrow";
+    if (f == "verdana" || f == "arial" || f == "helv" || f == "helvetica") return "Liberation Sans";
+    if (f == "courier" || f == "courier new") return "Liberation Mono";
+    return {};
+}
 
 QFont font_of(std::string_view compound, const QFont& fallback) {
     if (compound.empty()) return fallback;
@@ -26,7 +50,10 @@ QFont font_of(std::string_view compound, const QFont& fallback) {
         }
     }
     if (!face.isEmpty()) {
-        if (QFontDatabase::families().contains(face, Qt::CaseInsensitive))
+        load_faces();
+        if (QString ours = face_of(face); !ours.isEmpty())
+            f.setFamily(ours);
+        else if (QFontDatabase::families().contains(face, Qt::CaseInsensitive))
             f.setFamily(face);
         else
             f.setFamilies({face, fallback.family()});  // the machine lacks it: fall back

@@ -15,8 +15,16 @@
 namespace kit::qt {
 
 // "10.Verdana.bold", "12.Arial Bold": size in points, face, styles (bold, italic,
-// underline); a face the machine lacks falls back to the default face; "" gives fallback.
+// underline); "" gives fallback. The faces the forms name are drawn in free faces loaded
+// from their files (face_of), whatever else the machine has; another face falls back to
+// the default face.
 QFont font_of(std::string_view compound, const QFont& fallback = QFont());
+// The family a face name of the forms is drawn in; "" for a face of no such family. The
+// forms' positions were made for narrow faces: the labels in the text font "Verdeana" have
+// room for Liberation Sans Narrow only; "Verdana" (inputs, buttons, bold texts), "Arial"
+// and "Helv" take Liberation Sans, "Courier" Liberation Mono (each metric-compatible with
+// the common face of its kind).
+QString face_of(const QString& face);
 // The window platform's colour numbers (formats.md); none for an unknown number.
 std::optional<QColor> colour_of(int number);
 // Code page 850 to the screen and back (character 255 is U+00A0).
