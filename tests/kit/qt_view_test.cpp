@@ -3,6 +3,7 @@
 // positions over the stored text.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,6 +128,37 @@ TEST_F(QtKitTest, FocusedInputTakesTheFirstColourPair) {
     EXPECT_EQ(then_a.base, form_bg);
     EXPECT_EQ(then_b.text, red);
     EXPECT_EQ(then_b.base, yellow);
+}
+
+// The control with the focus shows it in the look of the platform: Tab from the last input
+// of an object form over its three buttons, each control painted with and without the focus.
+TEST_F(QtKitTest, ControlWithTheFocusShowsIt) {
+    rt::PUBLIC("kunde", "     ");
+    rt::PUBLIC("objekt", "   ");
+    rt::Array l = rt::array();
+    kittest::input(l, "kunde", 8.35, 25, "!!!!!");
+    kittest::input(l, "objekt", 9.85, 25, "!!!");
+    kittest::exit_button(l, "OK", 0, kit::action::Accept);
+    kittest::exit_button(l, "Abbruch", 25, kit::action::Cancel);
+    kittest::button(l, "Objekte Leeren", 37, 50, [](std::span<rt::Value>) { return rt::Value(); });
+    const int controls = 5;
+    // pictures[i][c]: control c (from 1) while control i has the focus.
+    std::vector<std::vector<QImage>> pictures(controls + 1, std::vector<QImage>(controls + 1));
+    std::function<void(int)> take = [&](int i) {
+        auto* f = view->top_form();
+        for (int c = 1; c <= controls; ++c) pictures[i][c] = f->entry_widget(c)->grab().toImage();
+        QTest::keyClick(f->entry_widget(i), i == controls ? Qt::Key_Escape : Qt::Key_Tab);
+        if (i < controls) when_waiting([&, i] { take(i + 1); });
+    };
+    when_waiting([&] { take(1); });
+    kit::DC_READGUI({l, "Objekt", options()});
+    for (int c = 1; c <= controls; ++c) {
+        for (int other = 1; other <= controls; ++other) {
+            if (other == c) continue;
+            EXPECT_FALSE(pictures[c][c] == pictures[other][c])
+                << "control " << c << " looks the same while control " << other << " has the focus";
+        }
+    }
 }
 
 TEST_F(QtKitTest, TypedKeysReachTheRunnerWithTheirCodes) {

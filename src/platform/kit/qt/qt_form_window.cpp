@@ -55,9 +55,20 @@ void show_cursor(QLineEdit* le) {
         le->setCursorPosition(p);
 }
 
+// The kit's windows are worked with the keyboard, but their focus moves by the model, never
+// by a Tab key that Qt sees, and Qt takes a window that is shown for one worked with the
+// mouse: marked as worked with the keyboard, the style draws its focus frame around the
+// control that has the focus, as after a Tab.
+void show_focus(QWidget* window) { window->setAttribute(Qt::WA_KeyboardFocusChange); }
+
 FormWindow::FormWindow(QtView& v, QWidget* parent) : QDialog(parent), v_(v) {
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+void FormWindow::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    show_focus(this);
 }
 
 void FormWindow::build(const FormState& f) {
@@ -220,6 +231,11 @@ BoxWindow::BoxWindow(QtView& v, const BoxState& b, QWidget* parent) : QDialog(pa
         row->addWidget(btn);
     }
     layout->addLayout(row);
+}
+
+void BoxWindow::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    show_focus(this);
 }
 
 void BoxWindow::closeEvent(QCloseEvent* e) {

@@ -14,6 +14,8 @@ namespace kit::qt {
 
 // Shows the runner's cursor in an input (kept in its "kitCursor" property).
 void show_cursor(QLineEdit* le);
+// Makes the control with the focus in a window that is shown show it in the style's look.
+void show_focus(QWidget* window);
 
 class QtView;
 
@@ -27,6 +29,7 @@ public:
     const FormState& state() const { return state_; }
 
 protected:
+    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
 
@@ -45,6 +48,7 @@ public:
     std::vector<QLabel*> lines;
 
 protected:
+    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
 

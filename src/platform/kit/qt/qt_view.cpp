@@ -362,6 +362,7 @@ void QtView::show_window(Dialog& d) {
         if (QWidget* cq = widget_of(*c)) apply(*c, cq);
     if (d.visible) {
         q->show();
+        show_focus(q);
         q->raise();
     }
 }
