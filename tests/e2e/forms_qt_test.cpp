@@ -1,20 +1,29 @@
-// Every form of the program in the Qt view (QT_QPA_PLATFORM=offscreen), reached the way a
-// user reaches it, measured with the font metrics of its widgets: each static text shows
-// whole, up to its last character that is not blank, and each input and button holds its
-// text; none reaches into another entry or out of the window.
+// The forms of the program in the Qt view (QT_QPA_PLATFORM=offscreen), reached the way a
+// user reaches them. Every form, measured with the font metrics of its widgets: each static
+// text shows whole, up to its last character that is not blank, and each input and button
+// holds its text; none reaches into another entry or out of the window. And the windows of
+// a run on the screen: on one as large as the main window they keep their layout, on a
+// smaller one they are drawn smaller, with every control on the screen and within reach.
+// CTest runs these tests on a screen of 1920 x 1080 pixels and of 1366 x 768 (laptop.*).
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "config/service_defaults.h"
 #include "forms/memo/popcal.h"
 #include "frame/netmelde.h"
+#include "kit/app_window.h"
+#include "kit/qt/qt_look.h"
 #include "kit/qt/qt_form_window.h"
 #include "kit/qt/qt_view.h"
 #include "run_fixture.h"
@@ -95,13 +104,24 @@ std::vector<std::string> misfits(FormWindow* f) {
     return faults;
 }
 
-// What the user does with a form once it waits: the form is told by an input name or a
-// button caption it has; measure marks the form the case is about.
+// What the user does with a window once it waits: with a form, told by an input name or a
+// button caption it has (act), or with a dialog of its own loop when form is "" (on_dialog);
+// measure marks the form a case is about.
 struct Step {
     std::string form;
     std::function<void(FormWindow*)> act;
     bool measure = false;
+    std::function<void(QWidget*)> on_dialog = {};
 };
+
+// The dialog of its own loop on screen (the memo editor), null when none.
+QWidget* loop_dialog() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qobject_cast<QDialog*>(w) && !qobject_cast<FormWindow*>(w) &&
+            !qobject_cast<kit::qt::BoxWindow*>(w))
+            return w;
+    return nullptr;
+}
 
 void click(FormWindow* f, const std::string& caption) {
     auto* b = qobject_cast<QPushButton*>(entry_named(f, caption));
@@ -152,7 +172,8 @@ std::vector<FormCase> form_cases() {
     };
 }
 
-class FormsQt : public Run, public ::testing::WithParamInterface<FormCase> {
+// A run of the program in the Qt view with steps as the user.
+class QtRun : public Run {
 protected:
     void SetUp() override {
         Run::SetUp();
@@ -185,6 +206,7 @@ protected:
             if (!view->waiting()) return;
             qt->watchdog.start();
             if (auto* b = view->top_box()) {
+                EXPECT_NE(b->windowTitle().toStdString(), "Fehler") << b->lines.at(0)->text().toStdString();
                 QTest::keyClick(b, Qt::Key_Return);
                 return;
             }
@@ -195,7 +217,14 @@ protected:
                 return;
             }
             const Step& s = c.steps[next];
-            if (!entry_named(f, s.form)) return;
+            if (s.form.empty()) {
+                QWidget* d = loop_dialog();
+                if (!d) return;
+                ++next;
+                s.on_dialog(d);
+                return;
+            }
+            if (loop_dialog() || !entry_named(f, s.form)) return;
             ++next;
             if (s.measure) faults = misfits(f);
             s.act(f);
@@ -222,6 +251,8 @@ protected:
     std::unique_ptr<test::QtViewUnderTest> qt;
 };
 
+class FormsQt : public QtRun, public ::testing::WithParamInterface<FormCase> {};
+
 TEST_P(FormsQt, EveryTextAndEntryFitsItsPlace) {
     std::vector<std::string> faults = run_case(GetParam());
     std::string all;
@@ -231,6 +262,87 @@ TEST_P(FormsQt, EveryTextAndEntryFitsItsPlace) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, FormsQt, ::testing::ValuesIn(form_cases()),
                          [](const ::testing::TestParamInfo<FormCase>& i) { return std::string(i.param.name); });
+
+class ScreenQt : public QtRun {};
+
+QRect screen_area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+// A window lies on the screen's area for windows, frame and all.
+void expect_on_screen(QWidget* window, const char* what) {
+    ASSERT_NE(window, nullptr) << what;
+    const QRect frame = window->frameGeometry();
+    EXPECT_TRUE(screen_area().contains(frame)) << what << " at " << frame.x() << "," << frame.y() << " size "
+                                               << frame.width() << " x " << frame.height();
+}
+
+// A control lies on the screen, the mouse finds it at its centre, and its text is legible.
+void expect_within_reach(QWidget* w, const std::string& what) {
+    const QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
+    EXPECT_TRUE(screen_area().contains(r)) << what;
+    EXPECT_EQ(QApplication::widgetAt(r.center()), w) << what;
+    EXPECT_GE(QFontInfo(w->font()).pixelSize(), 10) << what;
+}
+
+// Every input and button of a form within reach; on a screen as large as the main window,
+// every entry where the form grid puts it, in the size of its font.
+void expect_form_on_screen(FormWindow* f, bool scaled) {
+    expect_on_screen(f, "form");
+    const kit::FormState& state = f->state();
+    for (const auto& e : state.entries) {
+        QWidget* w = f->entry_widget(e.index);
+        if (e.kind == kit::EntryKind::Frame || w->x() < 0 || w->y() < 0) continue;
+        const bool input = e.kind == kit::EntryKind::Input;
+        const std::string what = input ? e.name : rt::to_utf8(e.text);
+        if (input || e.kind == kit::EntryKind::Button) expect_within_reach(w, what);
+        if (!scaled) {
+            const std::string& font = !e.font.empty() ? e.font : input ? state.field_font : state.text_font;
+            EXPECT_EQ(w->pos(), kit::qt::entry_rect(state, e).topLeft()) << what;
+            EXPECT_EQ(w->font().pointSizeF(), kit::qt::font_of(font).pointSizeF()) << what;
+        }
+    }
+}
+
+TEST_F(ScreenQt, EveryWindowAndControlIsOnTheScreen) {
+    // Smaller than the main window (1400 x 800): everything drawn smaller; else as it is.
+    const bool scaled = screen_area().height() < 800;
+    auto on_screen = [&](FormWindow* f) {
+        QWidget* main = qt->view->widget_of(*kit::SETAPPWINDOW());
+        expect_on_screen(main, "main window");
+        if (!scaled) {
+            EXPECT_EQ(main->frameGeometry().size(), QSize(1400, 800));
+        }
+        expect_form_on_screen(f, scaled);
+    };
+    // Tab from the first input of the device form round all its 36 inputs and 4 buttons: the
+    // control with the focus is on the screen each time.
+    std::set<QWidget*> focused;
+    const Step tab{"kessel", [&](FormWindow*) {
+                       QWidget* focus = QApplication::focusWidget();
+                       ASSERT_NE(focus, nullptr);
+                       expect_within_reach(focus, "focus after " + std::to_string(focused.size()) + " Tabs");
+                       focused.insert(focus);
+                       QTest::keyClick(focus, Qt::Key_Tab);
+                   }};
+    std::vector<Step> steps{{"arbdatum",
+                             [&](FormWindow* f) {
+                                 on_screen(f);
+                                 enter(f);
+                             }},
+                            kToDeviceForm,
+                            {"kessel", [&](FormWindow* f) { on_screen(f); }}};
+    for (int i = 0; i < 40; ++i) steps.push_back(tab);
+    steps.push_back({"kessel", [](FormWindow* f) { click(f, "Details eintragen"); }});
+    steps.push_back({"", {}, false, [](QWidget* d) {
+                         expect_on_screen(d, "memo editor");
+                         for (auto* b : d->findChildren<QPushButton*>()) expect_within_reach(b, b->text().toStdString());
+                         for (auto* b : d->findChildren<QPushButton*>())
+                             if (b->text() == "&Abbrechen") b->click();
+                     }});
+    steps.push_back({"kessel", [](FormWindow* f) { click(f, "OK"); }});
+    run_case({"Bildschirm", steps, {}});
+    EXPECT_EQ(focused.size(), 40u);
+    EXPECT_EQ(qt->view->scale() < 1, scaled);
+}
 
 }  // namespace
 }  // namespace e2e

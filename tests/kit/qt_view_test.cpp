@@ -429,8 +429,8 @@ TEST(QtLook, CompoundFontNames) {
 // stand in for Verdana (tests/kit/CMakeLists.txt).
 TEST(QtLook, FormFacesAreDrawnInTheirChosenFamilies) {
     const std::pair<const char*, const char*> faces[] = {
-        {"10.Verdeana", "Liberation Sans Narrow"}, {"10.Verdana", "Liberation Sans"},
-        {"10.Verdana.bold", "Liberation Sans"},    {"64.Arial", "Liberation Sans"},
+        {"10.Verdeana", "Liberation Sans Narrow"}, {"10.Verdana", "Liberation Sans Narrow"},
+        {"10.Verdana.bold", "Liberation Sans Narrow"}, {"64.Arial", "Liberation Sans"},
         {"18.Arial Bold", "Liberation Sans"},      {"8.Helv", "Liberation Sans"},
         {"10.Courier.Bold", "Liberation Mono"},
     };

@@ -65,7 +65,8 @@ TEST_F(StartQt, ShowsTheMainWindowAndTheStartScreenAndEndsOnEsc) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Offscreen, on the screen the test runner names (its size in a configuration file).
+    if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

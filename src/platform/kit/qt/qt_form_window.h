@@ -19,6 +19,9 @@ void show_focus(QWidget* window);
 
 class QtView;
 
+// The room a form sized to its entries keeps right of and below them, in the model's pixels.
+inline constexpr int kFormMargin = 12;
+
 class FormWindow : public QDialog {
     Q_OBJECT
 public:

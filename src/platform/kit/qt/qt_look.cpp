@@ -27,8 +27,8 @@ void load_faces() {
 
 QString face_of(const QString& face) {
     const QString f = face.trimmed().toLower();
-    if (f == "verdeana") return "Liberation Sans Narrow";
-    if (f == "verdana" || f == "arial" || f == "helv" || f == "helvetica") return "Liberation Sans";
+    if (f == "verdana" || f == "verdeana") return "Liberation Sans Narrow";
+    if (f == "arial" || f == "helv" || f == "helvetica") return "Liberation Sans";
     if (f == "courier" || f == "courier new") return "Liberation Mono";
     return {};
 }
@@ -98,9 +98,18 @@ QString qstr(std::string_view s) {
 
 std::string cp850(const QString& s) { return rt::from_utf8(s.toUtf8().toStdString()); }
 
-QRect entry_rect(const FormState& f, const ShownEntry& e) {
-    double cw = f.win_w / (f.grid_cols > 0 ? f.grid_cols : 200.0);
-    double rh = f.win_h / (f.grid_rows > 0 ? f.grid_rows : 40.0);
+QFont scaled_font(QFont f, double scale) {
+    if (scale == 1) return f;
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() * scale);
+    else if (f.pixelSize() > 0)
+        f.setPixelSize(std::max(1, static_cast<int>(std::lround(f.pixelSize() * scale))));
+    return f;
+}
+
+QRect entry_rect(const FormState& f, const ShownEntry& e, double scale) {
+    double cw = scale * f.win_w / (f.grid_cols > 0 ? f.grid_cols : 200.0);
+    double rh = scale * f.win_h / (f.grid_rows > 0 ? f.grid_rows : 40.0);
     int x = static_cast<int>(std::lround(e.col * cw));
     int y = static_cast<int>(std::lround(e.row * rh));
     int w = std::max(1, static_cast<int>(std::lround(e.width * cw)));
