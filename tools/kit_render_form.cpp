@@ -10,7 +10,7 @@
 //   kalender  the pop-up calendar POPCAL on 24.12.2021
 //
 //   kit-render-form <start|netz|objekt|box|kalender> <file.png>
-// Without a display it renders offscreen.
+// Without a display it renders offscreen, on a screen of 1920 x 1080 pixels.
 #include <QApplication>
 #include <QEventLoop>
 #include <QPixmap>
@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -144,18 +145,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Aufruf: kit-render-form <start|netz|objekt|box|kalender> <datei.png>\n");
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qt_argc = 1;
-    char* qt_argv[] = {argv[0], nullptr};
-    QApplication app(qt_argc, qt_argv);
-
     TempRoot root;
     if (root.path().empty()) {
         std::fprintf(stderr, "Kein temporäres Datenverzeichnis\n");
         return 1;
     }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        // Offscreen on a screen larger than the program's windows, which are drawn at their
+        // own size there (the offscreen platform's own screen is 800 x 800 pixels).
+        const fs::path screen = root.path() / "screen.json";
+        std::ofstream(screen) << R"({"screens": [{"name": "1920x1080", "width": 1920, "height": 1080}]})";
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QByteArray::fromStdString(screen.string()));
+    }
+    int qt_argc = 1;
+    char* qt_argv[] = {argv[0], nullptr};
+    QApplication app(qt_argc, qt_argv);
     RenderView view(form->second.steps, QString::fromLocal8Bit(argv[2]));
     kit::set_view(&view);
     const std::function<void()>& after_start = form->second.after_start;

@@ -3,6 +3,7 @@
 // positions over the stored text.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,6 +114,37 @@ TEST_F(QtKitTest, FocusedInputTakesTheFirstColourPair) {
     EXPECT_EQ(then_a.base, form_bg);
     EXPECT_EQ(then_b.text, red);
     EXPECT_EQ(then_b.base, yellow);
+}
+
+// The control with the focus shows it in the look of the platform: Tab from the last input
+// of an object form over its three buttons, each control painted with and without the focus.
+TEST_F(QtKitTest, ControlWithTheFocusShowsIt) {
+    rt::PUBLIC("kunde", "     ");
+    rt::PUBLIC("objekt", "   ");
+    rt::Array l = rt::array();
+    kittest::input(l, "kunde", 8.35, 25, "!!!!!");
+    kittest::input(l, "objekt", 9.85, 25, "!!!");
+    kittest::exit_button(l, "OK", 0, kit::action::Accept);
+    kittest::exit_button(l, "Abbruch", 25, kit::action::Cancel);
+    kittest::button(l, "Objekte Leeren", 37, 50, [](std::span<rt::Value>) { return rt::Value(); });
+    const int controls = 5;
+    // pictures[i][c]: control c (from 1) while control i has the focus.
+    std::vector<std::vector<QImage>> pictures(controls + 1, std::vector<QImage>(controls + 1));
+    std::function<void(int)> take = [&](int i) {
+        auto* f = view->top_form();
+        for (int c = 1; c <= controls; ++c) pictures[i][c] = f->entry_widget(c)->grab().toImage();
+        QTest::keyClick(f->entry_widget(i), i == controls ? Qt::Key_Escape : Qt::Key_Tab);
+        if (i < controls) when_waiting([&, i] { take(i + 1); });
+    };
+    when_waiting([&] { take(1); });
+    kit::DC_READGUI({l, "Objekt", options()});
+    for (int c = 1; c <= controls; ++c) {
+        for (int other = 1; other <= controls; ++other) {
+            if (other == c) continue;
+            EXPECT_FALSE(pictures[c][c] == pictures[other][c])
+                << "control " << c << " looks the same while control " << other << " has the focus";
+        }
+    }
 }
 
 TEST_F(QtKitTest, TypedKeysReachTheRunnerWithTheirCodes) {
@@ -367,13 +399,30 @@ TEST_F(QtKitTest, WindowsOpenedFromAFormArePaintedWhileTheyWait) {
 }
 
 TEST(QtLook, CompoundFontNames) {
-    QFont f = kit::qt::font_of("10.Verdeana");  // a face no machine has: the default face
+    QFont f = kit::qt::font_of("10.Verdeana");
     EXPECT_EQ(f.pointSize(), 10);
-    EXPECT_TRUE(QFontInfo(f).family().size() > 0);
     QFont b = kit::qt::font_of("12.Arial Bold");
     EXPECT_EQ(b.pointSize(), 12);
     EXPECT_TRUE(b.bold());
     EXPECT_TRUE(kit::qt::font_of("10.Courier.Bold").bold());
+    EXPECT_EQ(kit::qt::font_of("10.NoSuchFace").pointSize(), 10);  // the default face
     EXPECT_EQ(kit::qt::colour_of(15), QColor(192, 192, 192));
     EXPECT_EQ(kit::qt::qstr("\x84\xff"), QString::fromUtf8("ä\u00a0"));
 }
+
+// The faces the forms name are drawn in the families chosen for them, loaded from their own
+// files: also registered under a font configuration that knows only DejaVu and makes it
+// stand in for Verdana (tests/kit/CMakeLists.txt).
+TEST(QtLook, FormFacesAreDrawnInTheirChosenFamilies) {
+    const std::pair<const char*, const char*> faces[] = {
+        {"10.Verdeana", "Liberation Sans Narrow"}, {"10.Verdana", "Liberation Sans Narrow"},
+        {"10.Verdana.bold", "Liberation Sans Narrow"}, {"64.Arial", "Liberation Sans"},
+        {"18.Arial Bold", "Liberation Sans"},      {"8.Helv", "Liberation Sans"},
+        {"10.Courier.Bold", "Liberation Mono"},
+    };
+    for (const auto& [compound, family] : faces) {
+        SCOPED_TRACE(compound);
+        EXPECT_EQ(QFontInfo(kit::qt::font_of(compound)).family().toStdString(), family);
+    }
+}
+

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    // CTest sets the platform; test discovery at build time runs without it.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // CTest names the platform and its screen; run by hand (or for test discovery) the tests
+    // take the offscreen platform on the large screen they are written for.
+    if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" QOR_TEST_SCREEN);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "qt_look.h"
 #include "qt_view.h"
@@ -55,14 +56,27 @@ void show_cursor(QLineEdit* le) {
         le->setCursorPosition(p);
 }
 
+// The kit's windows are worked with the keyboard, but their focus moves by the model, never
+// by a Tab key that Qt sees, and Qt takes a window that is shown for one worked with the
+// mouse: marked as worked with the keyboard, the style draws its focus frame around the
+// control that has the focus, as after a Tab.
+void show_focus(QWidget* window) { window->setAttribute(Qt::WA_KeyboardFocusChange); }
+
 FormWindow::FormWindow(QtView& v, QWidget* parent) : QDialog(parent), v_(v) {
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
+void FormWindow::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    show_focus(this);
+}
+
 void FormWindow::build(const FormState& f) {
+    // Fonts are chosen at the model's size and drawn at the view's scale.
+    const double s = v_.scale();
     QFont text_font = font_of(f.text_font, font());
-    setFont(text_font);
+    setFont(scaled_font(text_font, s));
     setWindowTitle(qstr(f.title));
     {
         QPalette p = palette();
@@ -92,7 +106,7 @@ void FormWindow::build(const FormState& f) {
                 auto* le = new QLineEdit(this);
                 le->setObjectName(qstr(e.name));
                 le->setFocusPolicy(Qt::ClickFocus);
-                le->setFont(font_of(e.font, font_of(f.field_font, text_font)));
+                le->setFont(scaled_font(font_of(e.font, font_of(f.field_font, text_font)), s));
                 w = le;
                 break;
             }
@@ -120,10 +134,10 @@ void FormWindow::build(const FormState& f) {
             }
         }
         if (e.kind != EntryKind::Input) {
-            w->setFont(font_of(e.font, text_font));
+            w->setFont(scaled_font(font_of(e.font, text_font), s));
             set_colours(w, e);
         }
-        QRect r = entry_rect(f, e);
+        QRect r = entry_rect(f, e, s);
         if (e.kind == EntryKind::Input) {
             // Room for every character of the fixed-width value in the input's font.
             QFontMetrics fm(w->font());
@@ -145,10 +159,11 @@ void FormWindow::build(const FormState& f) {
     }
     // Entries later in the list lie on top of earlier ones (the frame at the bottom).
     for (QWidget* w : widgets_) w->raise();
+    const int margin = static_cast<int>(std::lround(kFormMargin * s));
     if (f.fit)
-        resize(std::max(bounds.right() + 12, 200), std::max(bounds.bottom() + 12, 60));
+        resize(std::max(bounds.right() + margin, 200), std::max(bounds.bottom() + margin, 60));
     else
-        resize(f.win_w, f.win_h);
+        resize(static_cast<int>(std::lround(f.win_w * s)), static_cast<int>(std::lround(f.win_h * s)));
     built_ = true;
 }
 
@@ -195,7 +210,9 @@ void FormWindow::reject() {}
 BoxWindow::BoxWindow(QtView& v, const BoxState& b, QWidget* parent) : QDialog(parent), v_(v) {
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(qstr(b.title));
-    QFont f = font_of(b.font, font());
+    const QFont base = font();
+    setFont(scaled_font(base, v_.scale()));
+    QFont f = scaled_font(font_of(b.font, base), v_.scale());
     auto* layout = new QVBoxLayout(this);
     for (const std::string& line : b.lines) {
         auto* l = new QLabel(qstr(line), this);
@@ -220,6 +237,11 @@ BoxWindow::BoxWindow(QtView& v, const BoxState& b, QWidget* parent) : QDialog(pa
         row->addWidget(btn);
     }
     layout->addLayout(row);
+}
+
+void BoxWindow::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    show_focus(this);
 }
 
 void BoxWindow::closeEvent(QCloseEvent* e) {

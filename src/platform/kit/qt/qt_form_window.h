@@ -14,8 +14,13 @@ namespace kit::qt {
 
 // Shows the runner's cursor in an input (kept in its "kitCursor" property).
 void show_cursor(QLineEdit* le);
+// Makes the control with the focus in a window that is shown show it in the style's look.
+void show_focus(QWidget* window);
 
 class QtView;
+
+// The room a form sized to its entries keeps right of and below them, in the model's pixels.
+inline constexpr int kFormMargin = 12;
 
 class FormWindow : public QDialog {
     Q_OBJECT
@@ -27,6 +32,7 @@ public:
     const FormState& state() const { return state_; }
 
 protected:
+    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
 
@@ -45,6 +51,7 @@ public:
     std::vector<QLabel*> lines;
 
 protected:
+    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
 

@@ -1,5 +1,6 @@
 #include "qt_look.h"
 
+#include <QDir>
 #include <QFontDatabase>
 #include <QStringList>
 #include <cmath>
@@ -8,6 +9,29 @@
 #include "runtime/cp850.h"
 
 namespace kit::qt {
+
+namespace {
+// Loads the files of the forms' faces once (QOR_FONT_DIR: Debian's fonts-liberation, the
+// version that has the narrow face), so that their families exist whether or not the
+// machine's font configuration knows them.
+void load_faces() {
+    static const bool loaded = [] {
+        const QDir dir(QStringLiteral(QOR_FONT_DIR));
+        for (const QString& file : dir.entryList({"LiberationSans*.ttf", "LiberationMono*.ttf"}, QDir::Files))
+            QFontDatabase::addApplicationFont(dir.filePath(file));
+        return true;
+    }();
+    (void)loaded;
+}
+}  // namespace
+
+QString face_of(const QString& face) {
+    const QString f = face.trimmed().toLower();
+    if (f == "verdana" || f == "verdeana") return "Liberation Sans Narrow";
+    if (f == "arial" || f == "helv" || f == "helvetica") return "Liberation Sans";
+    if (f == "courier" || f == "courier new") return "Liberation Mono";
+    return {};
+}
 
 QFont font_of(std::string_view compound, const QFont& fallback) {
     if (compound.empty()) return fallback;
@@ -26,7 +50,10 @@ QFont font_of(std::string_view compound, const QFont& fallback) {
         }
     }
     if (!face.isEmpty()) {
-        if (QFontDatabase::families().contains(face, Qt::CaseInsensitive))
+        load_faces();
+        if (QString ours = face_of(face); !ours.isEmpty())
+            f.setFamily(ours);
+        else if (QFontDatabase::families().contains(face, Qt::CaseInsensitive))
             f.setFamily(face);
         else
             f.setFamilies({face, fallback.family()});  // the machine lacks it: fall back
@@ -71,9 +98,18 @@ QString qstr(std::string_view s) {
 
 std::string cp850(const QString& s) { return rt::from_utf8(s.toUtf8().toStdString()); }
 
-QRect entry_rect(const FormState& f, const ShownEntry& e) {
-    double cw = f.win_w / (f.grid_cols > 0 ? f.grid_cols : 200.0);
-    double rh = f.win_h / (f.grid_rows > 0 ? f.grid_rows : 40.0);
+QFont scaled_font(QFont f, double scale) {
+    if (scale == 1) return f;
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() * scale);
+    else if (f.pixelSize() > 0)
+        f.setPixelSize(std::max(1, static_cast<int>(std::lround(f.pixelSize() * scale))));
+    return f;
+}
+
+QRect entry_rect(const FormState& f, const ShownEntry& e, double scale) {
+    double cw = scale * f.win_w / (f.grid_cols > 0 ? f.grid_cols : 200.0);
+    double rh = scale * f.win_h / (f.grid_rows > 0 ? f.grid_rows : 40.0);
     int x = static_cast<int>(std::lround(e.col * cw));
     int y = static_cast<int>(std::lround(e.row * rh));
     int w = std::max(1, static_cast<int>(std::lround(e.width * cw)));

@@ -221,7 +221,7 @@ void QtMle::sync() {
     edit_->setHorizontalScrollBarPolicy(m_.horiz_scroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     edit_->setReadOnly(!m_.editable);
     edit_->setFrameShape(m_.border ? QFrame::StyledPanel : QFrame::NoFrame);
-    if (!m_.font.empty()) edit_->setFont(font_of(m_.font, edit_->font()));
+    if (!m_.font.empty()) edit_->setFont(scaled_font(font_of(m_.font, QApplication::font()), v_.scale()));
     v_.update_window(m_);
 }
 

@@ -13,8 +13,10 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 #include "kit/app_window.h"
@@ -27,6 +29,16 @@
 namespace kit::qt {
 
 namespace {
+// The least scale: 10-point text stays 10 pixels high. On a screen that needs less, the
+// windows stay larger than it.
+constexpr double kLeastScale = 0.75;
+
+// The screen's area for windows (without panels and docks).
+QRect available_area() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect();
+}
+
 // The frame the window platform draws around a top-level window's client area; the
 // native window is made first so that the platform knows it.
 QMargins frame_margins(QWidget* q) {
@@ -53,7 +65,7 @@ QtView::QtView() {
     qApp->installEventFilter(this);
     // Windows close only when the model says so.
     QApplication::setQuitOnLastWindowClosed(false);
-    if (QScreen* s = QGuiApplication::primaryScreen()) set_desktop_size(s->size().width(), s->size().height());
+    if (const QRect area = available_area(); !area.isEmpty()) set_desktop_size(area.width(), area.height());
 }
 
 QtView::~QtView() {
@@ -242,6 +254,7 @@ bool QtView::eventFilter(QObject* watched, QEvent* event) {
             QSize sz = static_cast<QResizeEvent*>(event)->size();
             // Not the size the view gave it, nor one the model already knows.
             if (sz == w->property("kitClient").toSize()) return false;
+            sz /= scale_;  // in the model's pixels
             if (sz.width() == d->width && sz.height() == d->height) return false;
             Event e;
             e.code = kEvResize;
@@ -268,8 +281,28 @@ bool QtView::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
+int QtView::on_screen(double model_pixels) const { return static_cast<int>(std::lround(model_pixels * scale_)); }
+
+// The largest window over the application window is a form over its whole grid: the
+// window's size and the form's margin, in a frame like the application window's. Where that
+// is larger than the screen's available area, every window is drawn smaller by one factor.
+void QtView::fit_to_screen(const Dialog& app, QWidget* q) {
+    const QRect area = available_area();
+    if (area.isEmpty()) return;
+    QMargins m = frame_margins(q);
+    // A window manager frames a window only once it is on screen: until then, a title bar of
+    // the style's height.
+    if (m.isNull()) m.setTop(q->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const double fit = std::min((area.width() - m.left() - m.right()) / double(app.width + kFormMargin),
+                                (area.height() - m.top() - m.bottom()) / double(app.height + kFormMargin));
+    scale_ = std::clamp(fit, kLeastScale, 1.0);
+    set_desktop_size(static_cast<int>(area.width() / scale_), static_cast<int>(area.height() / scale_));
+}
+
 void QtView::apply(Widget& w, QWidget* q) {
-    if (!w.font.empty()) q->setFont(font_of(w.font, q->font()));
+    // Fonts are chosen at the model's size and drawn at the scale; a dialog without a font of
+    // its own draws the default one at the scale, and its controls inherit it.
+    if (!w.font.empty() || !w.parent) q->setFont(scaled_font(font_of(w.font, QApplication::font()), scale_));
     if (auto* d = dynamic_cast<Dialog*>(&w)) {
         q->setWindowTitle(qstr(d->title));
         if (d->background != -255)
@@ -287,18 +320,21 @@ void QtView::apply(Widget& w, QWidget* q) {
         if (q->property("kitOuter").toRect() != want) {
             q->setProperty("kitOuter", want);
             QMargins m = frame_margins(q);
-            QSize client(std::max(0, w.width - m.left() - m.right()), std::max(0, w.height - m.top() - m.bottom()));
+            QSize client(std::max(0, on_screen(w.width) - m.left() - m.right()),
+                         std::max(0, on_screen(w.height) - m.top() - m.bottom()));
             q->setProperty("kitClient", client);
             q->resize(client);
-            // Positions count from the lower left corner of the desktop.
+            // Positions count from the lower left corner of the desktop, the screen's area for
+            // windows.
             const Widget* parent = AppDesktop().get();
-            q->move(w.x, parent->height - w.y - w.height);
+            const QRect area = available_area();
+            q->move(area.x() + on_screen(w.x), area.y() + on_screen(parent->height - w.y - w.height));
         }
     } else if (w.parent) {
         // Positions count from the lower left corner of the parent's client area.
         QWidget* pq = q->parentWidget();
-        int ph = pq ? pq->height() : w.parent->height;
-        q->setGeometry(w.x, ph - w.y - w.height, w.width, w.height);
+        int ph = pq ? pq->height() : on_screen(w.parent->height);
+        q->setGeometry(on_screen(w.x), ph - on_screen(w.y + w.height), on_screen(w.width), on_screen(w.height));
         if (auto* b = qobject_cast<QPushButton*>(q)) b->setText(qstr(w.caption));
         if (auto* l = qobject_cast<QLabel*>(q)) l->setText(qstr(w.caption));
     }
@@ -355,6 +391,7 @@ void QtView::show_window(Dialog& d) {
         q = is_app ? new QWidget(nullptr, Qt::Window) : new LoopDialog(parent ? parent : parent_for_dialog());
         widgets_[&d] = q;
         map_object(q, d.shared_from_this());
+        if (is_app) fit_to_screen(d, q);
     }
     build_children(d, q);
     apply(d, q);
@@ -362,6 +399,7 @@ void QtView::show_window(Dialog& d) {
         if (QWidget* cq = widget_of(*c)) apply(*c, cq);
     if (d.visible) {
         q->show();
+        show_focus(q);
         q->raise();
     }
 }

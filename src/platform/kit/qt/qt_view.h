@@ -4,6 +4,9 @@
 // clicks, clicks into inputs, window closes); next_event runs a local event loop until an
 // event is queued or the time-out passes, so the windows repaint while the model waits and
 // the model's blocks never run inside a Qt event handler.
+// Where the screen's available area is smaller than the application window (with room for a
+// form over its whole grid), every window is drawn scaled down by one factor, fonts too; the
+// model keeps its pixels, and the desktop it sees is the available area in them.
 // Needs a QApplication; set QT_QPA_PLATFORM=offscreen to run without a display.
 //
 //     QApplication app(argc, argv);
@@ -69,6 +72,9 @@ public:
     // Whether the model waits for the user: next_event's loop runs with nothing queued, so
     // every event so far has been taken and handled (for tests).
     bool waiting() const { return loop_ && queue_.empty(); }
+    // Screen pixels per pixel of the model: 1, or less on a screen too small for the
+    // application window; fixed when the application window is first shown.
+    double scale() const { return scale_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,6 +83,8 @@ private:
     QWidget* parent_for_dialog() const;
     void build_children(Widget& w, QWidget* q);
     void apply(Widget& w, QWidget* q);
+    void fit_to_screen(const Dialog& app, QWidget* q);
+    int on_screen(double model_pixels) const;
 
     std::deque<Event> queue_;
     QEventLoop* loop_ = nullptr;
@@ -85,6 +93,7 @@ private:
     std::map<const Widget*, QPointer<QWidget>> widgets_;
     std::map<QObject*, std::weak_ptr<rt::Object>> objects_;
     QElapsedTimer clock_;
+    double scale_ = 1;
 };
 
 }  // namespace kit::qt
