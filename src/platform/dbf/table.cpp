@@ -304,6 +304,27 @@ bool Table::seek(const rt::Value& key) {
     return true;
 }
 
+bool Table::order_matches() {
+    flush();
+    NtxIndex* o = order();
+    if (!o) return false;
+    const long count = reccount();
+    std::vector<bool> seen(std::size_t(count) + 1);
+    std::vector<char> rec(std::size_t(dbf_.record_len()));
+    long entries = 0;
+    std::optional<KeyEntry> before;
+    for (auto e = o->first(); e; e = o->next(*e)) {
+        if (e->recno < 1 || long(e->recno) > count || seen[e->recno]) return false;
+        if (before && e->key < before->key) return false;
+        seen[e->recno] = true;
+        ++entries;
+        dbf_.read_record(long(e->recno), rec.data());
+        if (o->expr().eval(rec.data()) != e->key) return false;
+        before = e;
+    }
+    return entries == count;
+}
+
 long Table::reccount() {
     flush();
     dbf_.reload_count();

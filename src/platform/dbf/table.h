@@ -65,6 +65,9 @@ public:
     void go_to(long recno);
     void skip(long n);
     bool seek(const rt::Value& key);
+    // The controlling order holds each record once, under the key the record holds, in key
+    // order (false without an order).
+    bool order_matches();
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
     bool found() const { return found_; }

@@ -162,6 +162,11 @@ void ORDLISTADD(std::string_view ntx_file) {
 }
 
 bool DBSEEK(const rt::Value& key) { return cur("DBSEEK").seek(key); }
+bool DbIndexMatches() {
+    Table* t = areas().current();
+    return t && t->order_matches();
+}
+
 bool FOUND() {
     Table* t = areas().current();
     return t && t->found();

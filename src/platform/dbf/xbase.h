@@ -56,6 +56,9 @@ void ORDLISTADD(std::string_view ntx_file);  // the first added is the controlli
 // Keys compare bytewise whatever SET EXACT says. Not found: EOF, FOUND() false.
 bool DBSEEK(const rt::Value& key);
 bool FOUND();
+// The controlling order of the selected table holds each of its records once, under the key
+// the record holds, in key order; false without an order or table.
+bool DbIndexMatches();
 
 void DBGOTOP();
 void DBGOBOTTOM();
