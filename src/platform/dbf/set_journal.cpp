@@ -96,13 +96,13 @@ private:
         l.role = role;
         const std::size_t fields = role == 'T' ? 7 : 6;
         if ((role != 'T' && role != 'M' && role != 'I') || f.size() != fields) bad();
-        std::size_t at = 0;
-        l.target = std::string(f[at++]);
-        l.old_file = stamp(f[0 + at], f[1 + at]);
-        at += 2;
+        // target, old size and time, [aside,] staged file, its size and time
+        l.target = std::string(f[0]);
+        l.old_file = stamp(f[1], f[2]);
+        std::size_t at = 3;
         if (role == 'T') l.aside = std::string(f[at++]);
-        l.staged = std::string(f[at++]);
-        const std::optional<FileStamp> staged = stamp(f[at], f[at + 1]);
+        l.staged = std::string(f[at]);
+        const std::optional<FileStamp> staged = stamp(f[at + 1], f[at + 2]);
         if (l.staged.empty() != !staged) bad();
         if (staged) l.staged_stamp = *staged;
 

@@ -588,7 +588,9 @@ void Table::create_index(const fs::path& ntx, std::string_view expr, bool unique
         std::vector<KeyEntry> keys = index_keys(ke);
         order_clear();
         const fs::path& own = stage_->index_target();
-        if (ntx.parent_path() == own.parent_path() && rt::UPPER(ntx.filename().string()) == rt::UPPER(own.filename().string())) {
+        const bool of_the_set =
+            ntx.parent_path() == own.parent_path() && rt::UPPER(ntx.filename().string()) == rt::UPPER(own.filename().string());
+        if (of_the_set) {
             stage_->commit(write_ntx(ntx, expr, ke, unique, keys), StagedSet::Without::keep, "DBCREATEINDEX");
         } else {
             // an index of another name or folder is no file of the set

@@ -103,7 +103,8 @@ public:
 
 private:
     void init();
-    std::vector<KeyEntry> index_keys(const IndexKey& key);  // of every record, in record order
+    // The entries of every record under key, sorted (equal keys in record order).
+    std::vector<KeyEntry> index_keys(const IndexKey& key);
     void load(long recno);       // makes recno current (reads the record)
     void set_eof();
     bool visible();              // not hidden by SET DELETED
