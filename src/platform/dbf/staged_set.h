@@ -8,11 +8,11 @@
 //     flushed (file_replace.h). The old set is untouched and held with an exclusive flock
 //     (the claims), so that other programs are refused meanwhile. Opening the target in this
 //     run opens the staged files. Dropped, or after a crash, the old set stays; the staged
-//     files go at once, or after a crash with the next export into the folder.
-//  2. Journaled: commit() was given the new index, written and flushed beside its target
-//     too, and the journal (set_journal.h) stands, flushed with its folder. Nothing of the
-//     old set has moved yet: a failure removes the journal again (back to 1, and the commit
-//     may be tried again); after a crash the next opening rolls the commit back.
+//     files go at once, or after a crash with the next export or DBCREATE there.
+//  2. Journaled: commit() has the new index (when there is one) written and flushed beside
+//     its target too, and the journal (set_journal.h) stands, flushed with its folder.
+//     Nothing of the old set has moved yet: a failure removes the journal again (back to 1,
+//     and the commit may be tried again); after a crash the next opening rolls it back.
 //  3. Table aside: the old table has left its name (renamed to a temporary name of its own),
 //     flushed. This is the point of no return: from here the commit only goes forward. The
 //     memo file and index move in, or an old one that the new set has none of is removed,
