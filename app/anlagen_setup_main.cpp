@@ -2,7 +2,7 @@
 // data root ($QOR_DATA, else ~/.local/share/qor-anlagen): the capture table exkdobjekt,
 // the device table geraete with its six columns and the help table whelp, each with its
 // index. An existing table is never overwritten; the tool skips it and says so, and builds
-// its index again when the index file is missing.
+// its index again when the index file is missing or does not match the table.
 //
 //     anlagen-setup [--drive X]      (default drive C)
 #include <cctype>

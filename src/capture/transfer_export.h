@@ -7,8 +7,10 @@
 // The engine writes the new table and memo file beside their targets, and the index build
 // on the copy puts table, memo file and index in place together: a copy that fails part
 // way, or a run that ends in the middle of it, leaves the old transfer set whole (once the
-// index is built, the new one). A failure goes to the standard error handler. What the
-// user can mend outside the program (the stick not plugged in, its folder missing, the
+// index is built, the new one), and other programs find the old set, the new one or none.
+// A failure goes to the standard error handler; one in the last step, after the old table
+// left its name, says what holds (the files partly replaced, or the new ones in place). What
+// the user can mend outside the program (the stick not plugged in, its folder missing, the
 // medium full or read-only, a transfer file held by another program) offers Retry, which
 // repeats the failed step; Cancel ends the run.
 #pragma once

@@ -95,9 +95,24 @@ void open_exclusive(const std::string& base) {
     if (db::NETERR()) throw rt::Error("Tabelle kann nicht geöffnet werden"_cp, "DBUSEAREA", base + ".dbf");
 }
 
-// The index of an existing table is missing (deleted, or lost with its folder): it is built
-// again on the key the tool creates it with; the table's records stay as they are.
-void build_missing_index(const std::string& base, const TableSetup& t, const Say& say) {
+// Whether an existing table's index holds each of its records once, under the key the record
+// holds: another program may have written the table without it, or the file may be another
+// table's. An index that cannot be read at all does not match either.
+bool index_matches(const std::string& base) {
+    open_exclusive(base);
+    bool matches = false;
+    try {
+        db::ORDLISTADD(base);
+        matches = db::DbIndexMatches();
+    } catch (const rt::Error&) {
+    }
+    db::DBCLOSEAREA();
+    return matches;
+}
+
+// The index of an existing table is built again on the key the tool creates it with; the
+// table's records stay as they are. what says why, before the index's name.
+void build_index(const std::string& base, const TableSetup& t, const std::string& what, const Say& say) {
     open_exclusive(base);
     const long records = db::RECCOUNT();
     try {
@@ -110,14 +125,16 @@ void build_missing_index(const std::string& base, const TableSetup& t, const Say
         fs::remove(os::resolve(base + ".ntx"), ec);
         throw;
     }
-    say("Fehlender Index "_cp + t.name + ".ntx auf "_cp + t.index_key + " angelegt ("_cp + records_text(records) + ")");
+    say(what + t.name + ".ntx auf "_cp + t.index_key + " angelegt ("_cp + records_text(records) + ")");
 }
 
 void set_up_table(const std::string& folder, const TableSetup& t, const Say& say) {
     const std::string base = folder + t.name;
     if (os::FILE(base + ".dbf")) {
         say("Tabelle "_cp + base + ".dbf ist schon vorhanden und bleibt unverändert"_cp);
-        if (!os::FILE(base + ".ntx")) build_missing_index(base, t, say);
+        // missing (deleted, or lost with its folder), or not matching the table
+        if (!os::FILE(base + ".ntx")) build_index(base, t, "Fehlender Index "_cp, say);
+        else if (!index_matches(base)) build_index(base, t, "Index passte nicht zur Tabelle, neuer Index "_cp, say);
         return;
     }
     try {

@@ -2,7 +2,8 @@
 // capture table exkdobjekt (with its memo file), the device table geraete with its six
 // columns and the help table whelp, each with its index. An existing table is never
 // overwritten: it is skipped with a message, and its index is built again when the index
-// file is missing. A table that fails half-way is removed, so the next run makes it anew.
+// file is missing or does not match the table (a record missing from it, or under another
+// key). A table that fails half-way is removed, so the next run makes it anew.
 #pragma once
 
 #include <functional>

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dbf/staged_set.h"
+#include "dbf/work_areas.h"
 #include "dbf/xbase.h"
 #include "os/drives.h"
 #include "runtime/settings.h"
@@ -30,7 +30,7 @@ protected:
     }
     void TearDown() override {
         db::DBCLOSEALL();
-        db::drop_staged();  // an export's copy that a test left unused
+        db::areas().staged().drop_all();  // an export's copy that a test left unused
         rt::set_field_access(nullptr);
         rt::reset_settings();
     }

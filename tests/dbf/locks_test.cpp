@@ -11,10 +11,10 @@
 #include <sstream>
 
 #include "dbf/file.h"
-#include "dbf/file_faults.h"
 #include "dbf/file_locks.h"
 #include "fixture.h"
 #include "runtime/error.h"
+#include "support/file_faults.h"
 
 using namespace db;
 
@@ -225,19 +225,20 @@ TEST_F(Locks, SeeksSeeAnotherProgramsIndexChangeAndDoNotWaitForItsIndexLock) {
 }
 
 TEST_F(Locks, AfterAFailedSharedWriteOurSeeksAndOurCloseAgreeWithTheFiles) {
+    test::FileFaults faults;
     for (long step = 1;; ++step) {
         SCOPED_TRACE(step);
         open_shared(false);
         EXPECT_FALSE(DBSEEK("NEU"));  // pages now cached here
         DBAPPEND();
         fput("OBNR", "NEU");
-        faults::arm(step, EIO);
+        faults.arm(step, EIO);
         try {
             DBCOMMIT();
         } catch (const rt::Error&) {
         }
-        const bool failed = faults::fired();
-        faults::arm(0, 0);
+        const bool failed = faults.fired();
+        faults.arm(0, 0);
         const bool here = DBSEEK("NEU");
         EXPECT_EQ(here, OtherProgram::probe([] {
             open_shared();

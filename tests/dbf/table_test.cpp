@@ -28,6 +28,11 @@ std::vector<KeyEntry> entries_of(const std::filesystem::path& ntx, const std::fi
     return ix.all();
 }
 
+std::string bytes_of(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 void add(const std::string& obnr, const std::string& name = "") {
     DBAPPEND();
     ASSERT_FALSE(NETERR());
@@ -508,6 +513,88 @@ TEST_F(TableTest, TheIndexOfAnExportsCopyHoldsTheKeysOfTheCopysRecords) {
         for (const KeyEntry& e : entries_of(file("x.ntx"), file("x.dbf"))) got.emplace_back(e.key, e.recno);
         EXPECT_EQ(got, want);
     }
+}
+
+// An index that misses records (another program appended without it), holds another
+// table's keys, or has a record out of its key's place: the export still copies every record,
+// in the order of the keys the records hold, and the error log says the index did not match.
+TEST_F(TableTest, TheExportCopiesEveryRecordInKeyOrderWhereTheIndexDoesNotMatchItsTable) {
+    const std::string log = (os::error_log_path()).string();
+    auto note = [](const std::string& key) { return "Notiz zu " + key; };
+    auto make_table = [&](const std::string& name, int records, int step) {
+        DBCREATE("C:\\" + name, kLayout);
+        DBUSEAREA(false, "", "C:\\" + name);
+        DBCREATEINDEX("C:\\" + name, "OBNR");
+        for (int i = 0; i < records; ++i) {
+            const std::string key = std::to_string(10000 + (i * step) % 1000);
+            add(key);
+            fput("INFO", note(key));
+        }
+        DBCLOSEALL();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"an index that matches", [] {}, true},
+        {"records appended without the index",
+         [&] {
+             DBUSEAREA(false, "", "C:\\t");
+             for (const std::string key : {"10005", "00001", "99999"}) {
+                 add(key);
+                 fput("INFO", note(key));
+             }
+             DBCLOSEALL();
+         },
+         false},
+        {"an index of another table's keys",
+         [&] {
+             make_table("u", 3, 1);
+             std::filesystem::copy_file(file("u.ntx"), file("t.ntx"), std::filesystem::copy_options::overwrite_existing);
+         },
+         false},
+        {"a record's key changed without the index",
+         [&] {
+             DBUSEAREA(false, "", "C:\\t");
+             DBGOTO(7);
+             fput("OBNR", "00000");
+             fput("INFO", note("00000"));
+             DBCLOSEALL();
+         },
+         false},
+    };
+    for (const Case& c : cases)
+        for (bool shared : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (shared ? ", shared" : ", exclusive"));
+            std::filesystem::remove(log);
+            make_table("t", 200, 37);
+            c.spoil();
+            DBUSEAREA(false, "", "C:\\t", "", shared);
+            ORDLISTADD("C:\\t");
+            const long records = RECCOUNT();
+            DbExport("C:\\x");
+            DBCLOSEALL();
+            DBUSEAREA(false, "", "C:\\x");
+            DBCREATEINDEX("C:\\x", "OBNR");
+            DBCLOSEALL();
+            DBUSEAREA(false, "", "C:\\x");
+            ASSERT_EQ(RECCOUNT(), records);
+            std::string before;
+            for (DBGOTOP(); !Eof(); DBSKIP()) {  // in file order: the order of the copy
+                const std::string key = rt::TRIM(fget("OBNR").text());
+                EXPECT_LE(before, key);
+                EXPECT_EQ(fget("INFO").text(), note(key));
+                before = key;
+            }
+            DBCLOSEALL();
+            const std::string entries = bytes_of(log);
+            EXPECT_EQ(entries.find("Index passt nicht zur Datei") != std::string::npos, !c.matches) << entries;
+            if (!c.matches) {
+                EXPECT_NE(entries.find("t.ntx"), std::string::npos) << entries;
+            }
+        }
 }
 
 TEST_F(TableTest, CreateRefusesBadFieldLists) {

@@ -2,9 +2,11 @@
 // transfer table that the first one wrote.
 #include <array>
 #include <cstdio>
+#include <set>
 
 #include "capture/eximport.h"
 #include "run_fixture.h"
+#include "support/file_faults.h"
 #include "support/other_program.h"
 #include "support/process.h"
 
@@ -316,6 +318,31 @@ TEST_F(CaptureRun, FailedExportLeavesTheOldTransferTable) {
     EXPECT_EQ(slurp(root / "e" / "transfer" / "xkdobjekt.dbf"), dbf);
     EXPECT_EQ(slurp(root / "e" / "transfer" / "xkdobjekt.dbt"), dbt);
     EXPECT_EQ(slurp(root / "e" / "transfer" / "xkdobjekt.ntx"), ntx);
+}
+
+// The medium fills up while the copy's last files are cleared away, after the new transfer
+// files are in place: the error box says so, and Cancel leaves the new set.
+TEST_F(CaptureRun, AFaultAfterTheNewTransferFilesAreInPlaceSaysSo) {
+    capture_two_and_export();
+    next_view();
+    start_screen();
+    object_form("44444", "001", "n", "j", "e", "\\transfer");
+    view().script().form().click("OK");
+    next_object("n");
+    view().script().box().key(kKeyEsc);
+    test::FileFaults faults;
+    faults.arm([](const test::FileFaults::Step& s) { return s.text() == "remove xkdobjekt.jnl"; }, ENOSPC);
+    EXPECT_EQ(run(), 1);
+    EXPECT_TRUE(faults.fired());
+    ASSERT_EQ(view().boxes().size(), 1u);
+    EXPECT_TRUE(view().boxes()[0].lines.at(0).starts_with(
+        "Die neuen Dateien stehen an ihrem Platz, nur ihr Abschluss schlug fehl: Datenträger voll"_cp))
+        << rt::to_utf8(view().boxes()[0].lines.at(0));
+    EXPECT_EQ(keys_in_order(kTransfer, kTransfer), (std::vector<std::string>{"12345001", "12345002", "44444001"}));
+    // the end of the run finished what was left: the set alone
+    std::set<std::string> left;
+    for (const auto& e : fs::directory_iterator(root / "e" / "transfer")) left.insert(e.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"xkdobjekt.dbf", "xkdobjekt.dbt", "xkdobjekt.ntx"}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // are read back by the table engine and by an independent reader (python3-dbfread).
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -170,6 +171,64 @@ TEST_F(SetupTool, BuildsTheMissingIndexOfAnExistingTable) {
         for (const std::string& k : c.keys) EXPECT_TRUE(db::DBSEEK(k)) << c.name << " " << k;
         db::DBCLOSEAREA();
     }
+}
+
+// An index that does not match its table (records another program appended without it, the
+// file of another table's index, a key changed behind it) is built anew, and the tool says
+// so; a second run finds every index matching.
+TEST_F(SetupTool, RebuildsAnIndexThatDoesNotMatchItsTable) {
+    ASSERT_EQ(setup().exit_code, 0);
+    os::init_drives(root_);
+    const fs::path qor = root_ / "c" / "qor";
+    struct Case {
+        const char* name;
+        const char* key_field;
+        std::function<void()> spoil;
+        std::vector<std::string> keys;  // the keys the table holds afterwards
+    };
+    const Case cases[] = {
+        {"exkdobjekt", "OBNR",
+         [] {
+             db::DBUSEAREA(true, "", "C:\\qor\\exkdobjekt", "", false);
+             for (const char* k : {"22222001", "11111001"}) {
+                 db::DBAPPEND();
+                 db::fput("OBNR", k);
+             }
+             db::DBCLOSEAREA();
+         },
+         {"11111001", "22222001"}},
+        {"whelp", "FORMNR", [&] { fs::copy_file(qor / "geraete.ntx", qor / "whelp.ntx", fs::copy_options::overwrite_existing); },
+         {}},
+        {"geraete", "GERAET",
+         [] {
+             db::DBUSEAREA(true, "", "C:\\qor\\geraete", "", false);
+             db::DBGOTO(2);
+             db::fput("GERAET", "7");
+             db::DBCLOSEAREA();
+         },
+         {"1", "3", "4", "5", "6", "7"}},
+    };
+    for (const Case& c : cases) c.spoil();
+    const ProcessResult r = setup();
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NE(r.out.find(std::string("Index passte nicht zur Tabelle, neuer Index ") + c.name + ".ntx auf " +
+                             c.key_field + " angelegt"),
+                  std::string::npos)
+            << r.out;
+        const std::string base = std::string("C:\\qor\\") + c.name;
+        db::DBUSEAREA(true, "", base, "", false);
+        db::ORDLISTADD(base);
+        std::vector<std::string> in_order;
+        for (db::DBGOTOP(); !db::Eof(); db::DBSKIP()) in_order.push_back(rt::TRIM(db::fget(c.key_field).text()));
+        EXPECT_EQ(in_order, c.keys);
+        for (const std::string& k : c.keys) EXPECT_TRUE(db::DBSEEK(k)) << k;
+        db::DBCLOSEAREA();
+    }
+    const ProcessResult again = setup();
+    ASSERT_EQ(again.exit_code, 0) << again.out;
+    EXPECT_EQ(again.out.find("Index"), std::string::npos) << again.out;
 }
 
 TEST_F(SetupTool, DriveOption) {

@@ -92,6 +92,36 @@ std::string dbf_header_bytes(const std::vector<Field>& fields, bool with_memo) {
     return h;
 }
 
+DbfWriter::DbfWriter(FileWriter out, const std::vector<Field>& fields, bool with_memo)
+    : out_(std::move(out)), header_(dbf_header_bytes(fields, with_memo)), record_len_(u16(header_.data() + 10)) {
+    out_.append(header_.data(), header_.size());
+    // written every few megabytes
+    buf_.resize(std::max<std::size_t>(4u << 20, record_len_ + 1));
+}
+
+char* DbfWriter::slot() {
+    if (used_ + record_len_ + 1 > buf_.size()) {  // a byte is left for the end-of-file mark
+        out_.append(buf_.data(), used_);
+        used_ = 0;
+    }
+    return buf_.data() + used_;
+}
+
+void DbfWriter::add() {
+    used_ += record_len_;
+    ++count_;
+}
+
+FileWriter DbfWriter::finish() {
+    buf_[used_++] = 0x1A;
+    out_.append(buf_.data(), used_);
+    used_ = 0;
+    set_header_count(header_.data(), uint32_t(count_));
+    out_.write_at(0, header_.data(), 8);
+    out_.start_writeback();
+    return std::move(out_);
+}
+
 DbfFile::~DbfFile() {
     try {
         close();

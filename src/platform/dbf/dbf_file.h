@@ -12,6 +12,7 @@
 
 #include "field.h"
 #include "file.h"
+#include "file_replace.h"
 #include "reader.h"
 
 namespace db {
@@ -23,6 +24,30 @@ void check_field_list(const std::vector<Field>& fields, const std::filesystem::p
 std::string dbf_header_bytes(const std::vector<Field>& fields, bool with_memo);
 // Puts the record count and today's date into a header image.
 void set_header_count(char* header32, uint32_t count);
+
+// A new data file written front to back through a FileWriter (an export's copy, a new
+// table): the header, the records one after another, and last the end-of-file mark and the
+// record count in the header.
+class DbfWriter {
+public:
+    DbfWriter(FileWriter out, const std::vector<Field>& fields, bool with_memo);
+    // The place of the next record (record length bytes); add() takes what was put there,
+    // and a record left there without add() is not written.
+    char* slot();
+    void add();
+    long count() const { return count_; }
+    // Writes what is left, the end-of-file mark and the record count, and starts writing it
+    // out (FileWriter::sync() waits for it); the writer is used up.
+    FileWriter finish();
+
+private:
+    FileWriter out_;
+    std::string header_;
+    std::size_t record_len_;
+    std::vector<char> buf_;  // records not written yet, and room for the end mark
+    std::size_t used_ = 0;
+    long count_ = 0;
+};
 
 class DbfFile {
 public:

@@ -16,39 +16,11 @@
 #include <thread>
 #include <utility>
 
-#include "file_faults.h"
 #include "file_locks.h"
+#include "file_system.h"
 #include "table_errors.h"
 
 namespace db {
-
-namespace faults {
-namespace {
-long armed_at = 0, counted = 0;
-int armed_err = 0;
-bool reached = false;
-}  // namespace
-
-void arm(long at, int err) {
-    armed_at = at;
-    armed_err = err;
-    counted = 0;
-    reached = false;
-}
-long steps() { return counted; }
-bool fired() { return reached; }
-}  // namespace faults
-
-namespace {
-// Counts a write, fsync, rename or unlink; the errno an injected fault gives it, else 0.
-int injected() {
-    using namespace faults;
-    if (++counted != armed_at) return 0;
-    reached = true;
-    if (armed_err == 0) ::_exit(kCrashExit);
-    return armed_err;
-}
-}  // namespace
 
 namespace {
 // A copy from a mapping runs with a landing place for SIGBUS; any other SIGBUS goes where it
@@ -176,10 +148,9 @@ std::size_t File::read_at(long long offset, char* out, std::size_t n, std::strin
 }
 
 void File::write_at(long long offset, const void* data, std::size_t n, std::string_view operation) {
-    if (int err = injected()) io_error(operation, name_, err);
     const char* p = static_cast<const char*>(data);
     while (n > 0) {
-        ssize_t w = ::pwrite(fd_, p, n, offset);
+        ssize_t w = file_system().pwrite(fd_, p, n, offset, name_);
         if (w < 0) {
             if (errno == EINTR) continue;
             io_error(operation, name_, errno);
@@ -191,14 +162,12 @@ void File::write_at(long long offset, const void* data, std::size_t n, std::stri
 }
 
 void File::truncate(long long length, std::string_view operation) {
-    if (int err = injected()) io_error(operation, name_, err);
-    while (::ftruncate(fd_, length) != 0)
+    while (file_system().ftruncate(fd_, length, name_) != 0)
         if (errno != EINTR) io_error(operation, name_, errno);
 }
 
 void File::sync(std::string_view operation, bool data_only) {
-    if (int err = injected()) io_error(operation, name_, err);
-    if ((data_only ? ::fdatasync(fd_) : ::fsync(fd_)) != 0) io_error(operation, name_, errno);
+    if (file_system().fsync(fd_, data_only, name_) != 0) io_error(operation, name_, errno);
 }
 
 void File::start_writeback(long long offset, long long length) noexcept {
@@ -262,26 +231,22 @@ void close_later(std::vector<File> files) {
 }
 
 void remove_file(const std::filesystem::path& file, std::string_view operation) {
-    if (int err = injected()) io_error(operation, file, err);
-    if (::unlink(file.c_str()) != 0 && errno != ENOENT) io_error(operation, file, errno);
+    if (file_system().unlink(file) != 0 && errno != ENOENT) io_error(operation, file, errno);
 }
 
 bool remove_file_quietly(const std::filesystem::path& file) noexcept {
-    if (injected()) return false;
-    return ::unlink(file.c_str()) == 0 || errno == ENOENT;
+    return file_system().unlink(file) == 0 || errno == ENOENT;
 }
 
 void rename_file(const std::filesystem::path& from, const std::filesystem::path& to, std::string_view operation,
                  const std::filesystem::path& name) {
-    if (int err = injected()) io_error(operation, name, err);
-    if (::rename(from.c_str(), to.c_str()) != 0) io_error(operation, name, errno);
+    if (file_system().rename(from, to) != 0) io_error(operation, name, errno);
 }
 
 void sync_folder(const std::filesystem::path& folder, std::string_view operation) {
     std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : folder;
     File f(dir, O_RDONLY | O_DIRECTORY, operation);
-    if (int err = injected()) io_error(operation, dir, err);
-    if (::fsync(f.fd_) != 0 && errno != EINVAL) io_error(operation, dir, errno);
+    if (file_system().fsync(f.fd_, false, dir) != 0 && errno != EINVAL) io_error(operation, dir, errno);
 }
 
 }  // namespace db

@@ -1,8 +1,9 @@
 // The table engine's one seam to the file system. A File owns an open descriptor: positioned
 // reads and writes that go on after a signal interrupts them and after short transfers,
 // flushes, size and locks. Every write, fsync, rename and unlink of the engine goes through
-// here, and a failure raises the engine's I/O error naming the file (file_faults.h lets a
-// test make one of these steps fail or end the process).
+// here, and a failure raises the engine's I/O error naming the file. The system calls that
+// change files are made through the file system in use (file_system.h), where a test can
+// make one of these steps fail or end the process.
 #pragma once
 
 #include <sys/stat.h>

@@ -1,6 +1,7 @@
 #include "file_replace.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,13 +16,18 @@ namespace db {
 
 namespace {
 constexpr std::string_view kTempMark = ".tmp";
+
+fs::path temp_name(const fs::path& target, std::random_device& rd) {
+    fs::path temp = target;
+    temp += std::string(kTempMark) + std::to_string(rd() % 1000000);
+    return temp;
 }
+}  // namespace
 
 FileWriter::FileWriter(fs::path target, std::string_view operation) : target_(std::move(target)), op_(operation) {
     std::random_device rd;
     for (int attempt = 0; attempt < 20 && !file_; ++attempt) {
-        temp_ = target_;
-        temp_ += std::string(kTempMark) + std::to_string(rd() % 1000000);
+        temp_ = temp_name(target_, rd);
         try {
             file_ = File(temp_, O_RDWR | O_CREAT | O_EXCL, op_, target_);
         } catch (const rt::Error& e) {
@@ -83,6 +89,16 @@ bool temp_target(const fs::path& file, fs::path& target) {
         return false;
     target = file.parent_path() / name.substr(0, mark);
     return true;
+}
+
+fs::path unused_temp_name(const fs::path& target, std::string_view operation) {
+    std::random_device rd;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        fs::path temp = temp_name(target, rd);
+        struct stat st {};
+        if (::lstat(temp.c_str(), &st) != 0 && errno == ENOENT) return temp;
+    }
+    io_error(operation, target, EEXIST);
 }
 
 bool try_claim(const fs::path& file, File& held, std::string_view operation) {

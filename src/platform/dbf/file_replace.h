@@ -52,6 +52,8 @@ private:
 
 // The target of a temporary file name that a FileWriter makes; false for any other name.
 bool temp_target(const std::filesystem::path& file, std::filesystem::path& target);
+// A temporary name of target's, as a FileWriter makes them, that no file has now.
+std::filesystem::path unused_temp_name(const std::filesystem::path& target, std::string_view operation);
 
 // Opens an existing file and takes its exclusive flock without waiting; false when another
 // program has the file open. held stays empty when the file is missing or cannot be opened.

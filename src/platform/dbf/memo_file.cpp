@@ -18,6 +18,10 @@ namespace db {
 namespace {
 // A memo longer than this is taken as damage (the suite's notes are a few kilobytes).
 constexpr std::size_t kMaxMemo = 64 * 1024 * 1024;
+
+// A memo in the file: its text, then the end mark, in whole blocks.
+constexpr std::string_view kMemoEnd = "\x1A\x1A";
+std::size_t blocks_for(std::size_t text_size) { return (text_size + kMemoEnd.size() + kMemoBlock - 1) / kMemoBlock; }
 }  // namespace
 
 uint32_t memo_ref(std::string_view field, const std::filesystem::path& dbf, long recno) {
@@ -43,6 +47,36 @@ std::string memo_header_bytes() {
     put32(h.data(), 1);
     h[16] = 0x03;  // the dBase III version byte that other engines write
     return h;
+}
+
+MemoWriter::MemoWriter(FileWriter out) : out_(std::move(out)), buf_(memo_header_bytes()) {}
+
+uint32_t MemoWriter::add(std::string_view text) {
+    if (text.empty()) return 0;
+    const uint32_t block = next_;
+    const std::size_t blocks = blocks_for(text.size());
+    const std::size_t at = buf_.size();
+    buf_.append(text);
+    buf_.append(kMemoEnd);
+    buf_.resize(at + blocks * kMemoBlock, '\0');
+    next_ += static_cast<uint32_t>(blocks);
+    if (next_ > 0x7FFFFFFFu / kMemoBlock) damaged(out_.target(), "Memodatei zu groß"_cp);
+    // written every few megabytes
+    if (buf_.size() >= (4u << 20)) {
+        out_.append(buf_.data(), buf_.size());
+        buf_.clear();
+    }
+    return block;
+}
+
+FileWriter MemoWriter::finish() {
+    out_.append(buf_.data(), buf_.size());
+    buf_.clear();
+    char nb[4];
+    put32(nb, next_);
+    out_.write_at(0, nb, 4);
+    out_.start_writeback();
+    return std::move(out_);
 }
 
 void MemoFile::open(const std::filesystem::path& path, bool readonly) {
@@ -152,8 +186,8 @@ uint32_t MemoFile::write(uint32_t old_block, std::string_view text) {
     if (readonly_) usage_error("MEMOWRITE", "Datei ist schreibgeschützt geöffnet"_cp, path_);
     if (text.empty()) return 0;
     std::string data(text);
-    data += "\x1A\x1A";
-    const std::size_t nblocks = (data.size() + kMemoBlock - 1) / kMemoBlock;
+    data += kMemoEnd;
+    const std::size_t nblocks = blocks_for(text.size());
     // programs sharing the file write one memo at a time, as the other engines do: the lock
     // on byte 0 is held from reading the next free block to writing the new one
     if (shared_) file_.lock_wait(0, 1, true, "MEMOWRITE");

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "file.h"
+#include "file_replace.h"
 #include "reader.h"
 
 namespace db {
@@ -23,6 +24,23 @@ std::string memo_field(uint32_t block);
 
 // The bytes of an empty memo file (block 0 only, next free block 1).
 std::string memo_header_bytes();
+
+// A new memo file written front to back through a FileWriter (an export's copy, a new
+// table): memos one after another from block 1, the header's next free block last.
+class MemoWriter {
+public:
+    explicit MemoWriter(FileWriter out);
+    // Appends a memo; returns its first block (0 for an empty text, which takes none).
+    uint32_t add(std::string_view text);
+    // Writes what is left and the next free block, and starts writing it out
+    // (FileWriter::sync() waits for it); the writer is used up.
+    FileWriter finish();
+
+private:
+    FileWriter out_;
+    std::string buf_;  // whole blocks not written yet
+    uint32_t next_ = 1;
+};
 
 class MemoFile {
 public:

@@ -1,27 +1,36 @@
-// All-or-nothing replacement of a table's set of files (the .dbf, its .dbt and its .ntx), as
-// the export and the index build after it make it.
+// All-or-nothing replacement of a table's set of files (the table, its memo file and its
+// index), as the export and the index build on its copy make it, and DBCREATE over a table.
+// A program that knows no journal finds, at every moment, the whole old set, the whole new
+// set, or no table at all (a "file not found" that its retry handles), never a mix.
 //
-// - Stage: the export writes the new .dbf and .dbt beside their targets under temporary
-//   names (file_replace.h) and flushes them; the old set is not touched, and the export's
-//   claims keep other programs from opening it meanwhile. Opening the target in this run
-//   opens the staged files.
-// - Commit: the index build on that table writes and flushes the new .ntx beside its target
-//   too. Then a journal naming the renames ("<table>.jnl" beside the table) is written,
-//   flushed, put in place, and the folder flushed: from here on the new set stands. The
-//   renames follow (memo file, index, the removal of an old memo file or index that the new
-//   set has none of, table last), the folder is flushed, the journal removed.
-// - A failure or a crash before the journal stands leaves the old set as it was; the staged
-//   files go at once, or after a crash with the next export into the folder. Once the journal
-//   stands, whoever comes next finishes the renames: the committing run itself, the next
-//   opening of the table or of its index, or the next export there.
-// During the renames the old and the new table and memo file are held with an exclusive
-// flock, so another program that opens the set meanwhile is refused and tries again rather
-// than seeing half of it.
+// A staged set goes through these states, in this order; each rule says what holds in it:
+//  1. Staged: the new table and memo file lie beside their targets under temporary names,
+//     flushed (file_replace.h). The old set is untouched and held with an exclusive flock
+//     (the claims), so that other programs are refused meanwhile. Opening the target in this
+//     run opens the staged files. Dropped, or after a crash, the old set stays; the staged
+//     files go at once, or after a crash with the next export or DBCREATE there.
+//  2. Journaled: commit() has the new index (when there is one) written and flushed beside
+//     its target too, and the journal (set_journal.h) stands, flushed with its folder.
+//     Nothing of the old set has moved yet: a failure removes the journal again (back to 1,
+//     and the commit may be tried again); after a crash the next opening rolls it back.
+//  3. Table aside: the old table has left its name (renamed to a temporary name of its own),
+//     flushed. This is the point of no return: from here the commit only goes forward. The
+//     memo file and index move in, or an old one that the new set has none of is removed,
+//     flushed; the new table comes in last. Other programs find no table meanwhile.
+//  4. Table in: the new table is in its place, flushed: the new set stands. The old table
+//     set aside and the journal are removed.
+//  5. Done: committed, or given up: nothing is left to do, and every file is let go.
+// In 3 and 4 a failure is reported as what holds (the files partly replaced, to be finished
+// by the next opening, or the new set in place), and calling commit() again goes on from where
+// it stopped; a crash is finished by the next opening of the table or of its index, or by
+// the next export or DBCREATE there, which first checks that no file changed since the
+// journal was written.
 #pragma once
 
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,17 +43,25 @@ namespace db {
 
 class StagedSet {
 public:
-    // The staged table of target (a .dbf) and its staged memo file (none: the new table has
-    // no memo file, and an old one at dbt_target goes with the commit); ntx_target is the
-    // table's index beside it; claims hold the old files.
+    enum class State { staged, journaled, table_aside, table_in, done };
+    // What becomes of the old memo file or index when the new set brings none.
+    enum class Without { keep, remove };
+
+    // The staged table of target and its staged memo file (none: the new table has no memo
+    // file, and old_memo says what becomes of an old one at dbt_target); ntx_target is the
+    // set's index beside the table; claims hold the old files.
     StagedSet(std::filesystem::path target, FileWriter dbf, std::optional<FileWriter> dbt,
-              std::filesystem::path dbt_target, std::filesystem::path ntx_target, std::vector<File> claims);
+              std::filesystem::path dbt_target, Without old_memo, std::filesystem::path ntx_target,
+              std::vector<File> claims);
     ~StagedSet() { drop(); }
     StagedSet(const StagedSet&) = delete;
     StagedSet& operator=(const StagedSet&) = delete;
 
+    State state() const { return state_; }
+    bool done() const { return state_ == State::done; }
     const std::filesystem::path& target() const { return target_; }
     const std::filesystem::path& memo_target() const { return dbt_target_; }
+    const std::filesystem::path& index_target() const { return ntx_target_; }
     // Handles on the staged files for the table opened on them (they share the stage's flock).
     File data_file(std::string_view operation) const;
     File memo_file(std::string_view operation) const;  // empty without a memo file
@@ -57,45 +74,46 @@ public:
     // The copy was changed: the kept keys no longer hold.
     void drop_keys() { keys_.reset(); }
 
-    // Puts the set in place with its index (written and flushed beside its target). A failure
-    // before the journal stands leaves everything as it was and may be tried again; once it
-    // stands, a second call only finishes the renames.
-    void commit(FileWriter ntx, std::string_view operation);
-    // Gives the stage up: the staged files are removed, or, once the journal stands, the
-    // renames are finished (what fails is left to the next opening). Never throws.
+    // Puts the set in place with a new index ntx (written and flushed beside index_target()),
+    // or with none (old_index: what becomes of the old one). In states 3 and 4 it finishes
+    // the commit that the journal records, and the arguments do not count.
+    void commit(std::optional<FileWriter> ntx, Without old_index, std::string_view operation);
+    // Gives the set up: in 1 and 2 the staged files go and the old set stays, in 3 and 4 the
+    // commit is finished (what fails is left to the next opening). Never throws.
     void drop() noexcept;
-    // Committed or dropped: nothing is left to do.
-    bool done() const { return done_; }
 
 private:
-    void finish(std::string_view operation);
-    void release() noexcept;  // closes everything: done
+    void write_journal(std::string_view operation);  // 1 -> 2
+    bool roll_back() noexcept;                        // 2 -> 1; false when the journal stays
+    void move_in(std::string_view operation);         // 2 -> 3 -> 4 -> 5
+    void release() noexcept;                          // -> 5
+    std::filesystem::path folder() const;
 
-    std::filesystem::path target_, dbt_target_, ntx_target_;
+    std::filesystem::path target_, dbt_target_, ntx_target_, aside_;
     std::optional<FileWriter> dbf_, dbt_, ntx_, journal_;
+    Without old_memo_, old_index_ = Without::keep;
     std::vector<File> claims_;
     struct Keys {
         IndexKey key;
         std::vector<KeyEntry> entries;
     };
     std::optional<Keys> keys_;
-    bool journaled_ = false, done_ = false;
+    State state_ = State::staged;
 };
 
-// The staged sets of this run, by the target's path (as the engine resolved it).
-std::shared_ptr<StagedSet> find_staged(const std::filesystem::path& dbf);
-void keep_staged(std::shared_ptr<StagedSet> set);
-void forget_staged(const StagedSet& set);
-// Drops the staged set of a target, or every one (end of the run).
-void drop_staged(const std::filesystem::path& dbf);
-void drop_staged();
+// The staged sets of a run, by the target's path (as the engine resolved it). The work areas
+// own them, so that the tables reading a staged copy and the sets go in one order.
+class StagedSets {
+public:
+    std::shared_ptr<StagedSet> find(const std::filesystem::path& dbf) const;
+    // Keeps a set, dropping an earlier one of the same target.
+    void keep(std::shared_ptr<StagedSet> set);
+    // Drops the set of a target, or every one (end of the run).
+    void drop(const std::filesystem::path& dbf);
+    void drop_all();
 
-// Before a table or its index is opened: finishes the replacement that a journal beside the
-// file records (a run ended in the middle of it). False when another program holds a file of
-// the set or is committing it right now: the opening is refused as for a held file.
-bool finish_replacement(const std::filesystem::path& file, std::string_view operation);
-// Before an export: removes the temporary files of the target's set (table, memo file,
-// index, journal) that no running program holds.
-void remove_leftovers(const std::filesystem::path& dbf, std::string_view operation);
+private:
+    std::vector<std::shared_ptr<StagedSet>> sets_;
+};
 
 }  // namespace db

@@ -11,6 +11,7 @@
 #include "file_locks.h"
 #include "file_replace.h"
 #include "ntx_build.h"
+#include "set_journal.h"
 #include "staged_set.h"
 #include "runtime/cp850.h"
 #include "runtime/dates.h"
@@ -42,24 +43,24 @@ fs::path memo_path_for(const fs::path& dbf) { return sibling_path(dbf, ".dbt"); 
 
 void create_table(const fs::path& dbf, const std::vector<Field>& fields) {
     check_field_list(fields, dbf);
-    bool memo = std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.type == 'M'; });
-    fs::path dbt = memo_path_for(dbf);
-    File claim_dbf = claim_existing(dbf, "DBCREATE");
-    File claim_dbt = memo ? claim_existing(dbt, "DBCREATE") : File();
-    FileWriter d(dbf, "DBCREATE");
-    std::string h = dbf_header_bytes(fields, memo);
-    h.push_back(0x1A);
-    d.append(h.data(), h.size());
+    const bool memo = std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.type == 'M'; });
+    const fs::path dbt = memo_path_for(dbf);
+    // what a run that ended in the middle of replacing the set left is finished or cleared first
+    if (!finish_replacement(dbf, "DBCREATE")) in_use("DBCREATE", dbf);
+    remove_leftovers(dbf, "DBCREATE");
+    std::vector<File> claims;
+    claims.push_back(claim_existing(dbf, "DBCREATE"));
+    if (memo) claims.push_back(claim_existing(dbt, "DBCREATE"));
+    FileWriter d = DbfWriter(FileWriter(dbf, "DBCREATE"), fields, memo).finish();
     d.sync();
+    std::optional<FileWriter> m;
     if (memo) {
-        FileWriter m(dbt, "DBCREATE");
-        std::string mh = memo_header_bytes();
-        m.append(mh.data(), mh.size());
-        m.sync();
-        m.commit();
+        m.emplace(MemoWriter(FileWriter(dbt, "DBCREATE")).finish());
+        m->sync();
     }
-    d.commit();
-    sync_folder(dbf.parent_path(), "DBCREATE");
+    StagedSet set(dbf, std::move(d), std::move(m), dbt, StagedSet::Without::keep, sibling_path(dbf, ".ntx"),
+                  std::move(claims));
+    set.commit(std::nullopt, StagedSet::Without::keep, "DBCREATE");
 }
 
 Table::Table(const fs::path& dbf, bool shared, bool readonly) : shared_(shared || readonly), readonly_(readonly) {
@@ -303,6 +304,27 @@ bool Table::seek(const rt::Value& key) {
     return true;
 }
 
+bool Table::order_matches() {
+    flush();
+    NtxIndex* o = order();
+    if (!o) return false;
+    const long count = reccount();
+    std::vector<bool> seen(std::size_t(count) + 1);
+    std::vector<char> rec(std::size_t(dbf_.record_len()));
+    long entries = 0;
+    std::optional<KeyEntry> before;
+    for (auto e = o->first(); e; e = o->next(*e)) {
+        if (e->recno < 1 || long(e->recno) > count || seen[e->recno]) return false;
+        if (before && e->key < before->key) return false;
+        seen[e->recno] = true;
+        ++entries;
+        dbf_.read_record(long(e->recno), rec.data());
+        if (o->expr().eval(rec.data()) != e->key) return false;
+        before = e;
+    }
+    return entries == count;
+}
+
 long Table::reccount() {
     flush();
     dbf_.reload_count();
@@ -489,7 +511,6 @@ void Table::close() {
         Table* t;
         ~DropStage() {
             if (!t->stage_) return;
-            forget_staged(*t->stage_);
             t->stage_->drop();
             t->stage_.reset();
         }
@@ -525,9 +546,7 @@ void Table::zap() {
     bof_ = true;
 }
 
-void Table::create_index(const fs::path& ntx, std::string_view expr, bool unique) {
-    flush();
-    IndexKey ke(expr, dbf_.fields(), ntx);
+std::vector<KeyEntry> Table::index_keys(const IndexKey& ke) {
     long count = reccount();
     std::vector<KeyEntry> keys;
     // an export's copy comes with its keys when its source was in this order
@@ -550,19 +569,43 @@ void Table::create_index(const fs::path& ntx, std::string_view expr, bool unique
     // entries in record order: sorted by key, equal keys keep the record order
     auto by_key = [](const KeyEntry& a, const KeyEntry& b) { return a.key < b.key; };
     if (!std::is_sorted(keys.begin(), keys.end(), by_key)) std::stable_sort(keys.begin(), keys.end(), by_key);
-    order_clear();
-    if (stage_) {
-        // the index completes the export's staged copy: the whole set goes in place together
-        commit();
-        stage_->commit(write_ntx(ntx, expr, ke, unique, keys), "DBCREATEINDEX");
-        forget_staged(*stage_);
-        stage_.reset();
-        // in place now: from here on the table is held in its own share mode
-        dbf_.file().share_lock(!shared_);
-        if (memo_.is_open()) memo_.file().share_lock(!shared_);
-    } else {
+    return keys;
+}
+
+void Table::create_index(const fs::path& ntx, std::string_view expr, bool unique) {
+    flush();
+    IndexKey ke(expr, dbf_.fields(), ntx);
+    if (!stage_) {
+        std::vector<KeyEntry> keys = index_keys(ke);
+        order_clear();
         build_ntx(ntx, expr, ke, unique, keys);
+        order_add(ntx);
+        return;
     }
+    // the index completes the export's staged copy: the whole set goes in place together
+    commit();
+    if (stage_->state() == StagedSet::State::staged) {
+        std::vector<KeyEntry> keys = index_keys(ke);
+        order_clear();
+        const fs::path& own = stage_->index_target();
+        const bool of_the_set =
+            ntx.parent_path() == own.parent_path() && rt::UPPER(ntx.filename().string()) == rt::UPPER(own.filename().string());
+        if (of_the_set) {
+            stage_->commit(write_ntx(ntx, expr, ke, unique, keys), StagedSet::Without::keep, "DBCREATEINDEX");
+        } else {
+            // an index of another name or folder is no file of the set
+            build_ntx(ntx, expr, ke, unique, keys);
+            stage_->commit(std::nullopt, StagedSet::Without::remove, "DBCREATEINDEX");
+        }
+    } else {
+        // a commit that stopped past its point of no return: this finishes it
+        order_clear();
+        stage_->commit(std::nullopt, StagedSet::Without::keep, "DBCREATEINDEX");
+    }
+    stage_.reset();
+    // in place now: from here on the table is held in its own share mode
+    dbf_.file().share_lock(!shared_);
+    if (memo_.is_open()) memo_.file().share_lock(!shared_);
     order_add(ntx);
 }
 

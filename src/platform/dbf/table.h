@@ -35,7 +35,8 @@ std::filesystem::path memo_path_for(const std::filesystem::path& dbf);
 // A file beside another with a different extension, found without regard to case.
 std::filesystem::path sibling_path(const std::filesystem::path& file, std::string_view ext);
 
-// Creates a table file (and its memo file when a field is a memo), replacing an existing one.
+// Creates a table file (and its memo file when a field is a memo), replacing an existing one
+// all or nothing (staged_set.h); an index or a memo file beside it is left as it is.
 void create_table(const std::filesystem::path& dbf, const std::vector<Field>& fields);
 
 class Table {
@@ -64,6 +65,9 @@ public:
     void go_to(long recno);
     void skip(long n);
     bool seek(const rt::Value& key);
+    // The controlling order holds each record once, under the key the record holds, in key
+    // order (false without an order).
+    bool order_matches();
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
     bool found() const { return found_; }
@@ -85,13 +89,22 @@ public:
     void close();
 
     void zap();
-    // Copies the table to target (with memo file) and stages the copy: see staged_set.h.
-    void export_to(const std::filesystem::path& target);
+    // Builds an index and opens it as the only order; on an export's staged copy it puts the
+    // set in place (staged_set.h): with it, when it is the index named as the table, else
+    // before it, the old index of the table's name going with the old set.
     void create_index(const std::filesystem::path& ntx, std::string_view expr, bool unique);
+
+    // Writes the current record back (and its keys), as moving away from it does.
+    void flush();
+    // For a reader of the whole table (the export): the files and the controlling order.
+    DbfFile& data_file() { return dbf_; }
+    MemoFile& memo_file() { return memo_; }
+    NtxIndex* controlling_order() { return order(); }
 
 private:
     void init();
-    void flush();
+    // The entries of every record under key, sorted (equal keys in record order).
+    std::vector<KeyEntry> index_keys(const IndexKey& key);
     void load(long recno);       // makes recno current (reads the record)
     void set_eof();
     bool visible();              // not hidden by SET DELETED

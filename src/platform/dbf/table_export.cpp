@@ -1,155 +1,206 @@
-#include "table.h"
+#include "table_export.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "byte_order.h"
-#include "file_replace.h"
+#include "os/error_handler.h"
 #include "runtime/cp850.h"
+#include "runtime/error.h"
 #include "runtime/settings.h"
-#include "runtime/text.h"
-#include "staged_set.h"
+#include "set_journal.h"
 #include "table_errors.h"
 
 namespace fs = std::filesystem;
 
 namespace db {
 
-void Table::export_to(const fs::path& target) {
-    flush();
-    const auto& fields = dbf_.fields();
-    bool memo = std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.type == 'M'; });
-    fs::path dbt = memo_path_for(target);
-    fs::path ntx = sibling_path(target, ".ntx");
-    std::error_code eq_ec;
-    if (fs::equivalent(target, dbf_.path(), eq_ec)) usage_error("_DBEXPORT", "Ziel ist die Quelldatei"_cp, target);
-    // what an earlier export there left is finished (its journal stands) or cleared first
-    drop_staged(target);
-    if (!finish_replacement(target, "_DBEXPORT")) in_use("_DBEXPORT", target);
-    remove_leftovers(target, "_DBEXPORT");
-    // the old set stays held until the new one is in place
-    std::vector<File> claims;
-    claims.push_back(claim_existing(target, "_DBEXPORT"));
-    claims.push_back(claim_existing(dbt, "_DBEXPORT"));
+namespace {
+constexpr std::string_view kOp = "_DBEXPORT";
 
-    FileWriter d(target, "_DBEXPORT");
+// Thrown from the copy in index order: the index does not match its table.
+struct Mismatch {};
+}  // namespace
+
+TableExport::TableExport(Table& source, fs::path target)
+    : source_(source),
+      data_(source.data_file()),
+      memo_(source.memo_file()),
+      order_(source.controlling_order()),
+      target_(std::move(target)),
+      dbt_(memo_path_for(target_)),
+      ntx_(sibling_path(target_, ".ntx")) {
+    with_memo_ = std::any_of(data_.fields().begin(), data_.fields().end(), [](const Field& f) { return f.type == 'M'; });
+    skip_deleted_ = rt::settings().deleted;
+}
+
+std::shared_ptr<StagedSet> TableExport::run() {
+    source_.flush();
+    clear_target();
+    hold_old_set();
+    if (!order_) {
+        copy_in_file_order();
+    } else if (!copy_in_index_order()) {
+        report_mismatch();
+        copy_in_key_order();
+    }
+    return stage();
+}
+
+void TableExport::clear_target() {
+    std::error_code ec;
+    if (fs::equivalent(target_, data_.path(), ec)) usage_error(kOp, "Ziel ist die Quelldatei"_cp, target_);
+    // an earlier replacement there is finished (its journal stands) or rolled back, and what
+    // killed exports left is removed
+    if (!finish_replacement(target_, kOp)) in_use(kOp, target_);
+    remove_leftovers(target_, kOp);
+}
+
+void TableExport::hold_old_set() {
+    claims_.push_back(claim_existing(target_, kOp));
+    claims_.push_back(claim_existing(dbt_, kOp));
+}
+
+void TableExport::start_copy() {
+    // a copy begun before is given up with its files
+    dbf_out_.reset();
+    memo_out_.reset();
+    dbf_out_.emplace(FileWriter(target_, kOp), data_.fields(), with_memo_);
+    if (with_memo_) memo_out_.emplace(FileWriter(dbt_, kOp));
+    keys_.clear();
+    if (order_) keys_.reserve(std::size_t(std::max(0L, data_.count())));
+}
+
+void TableExport::take(long recno) {
+    char* rec = dbf_out_->slot();
+    if (skip_deleted_ && rec[0] == '*') return;
+    for (const Field& f : data_.fields()) {
+        if (f.type != 'M') continue;
+        const std::string text = memo_.read(memo_ref(std::string_view(rec + f.offset, std::size_t(f.len)), data_.path(), recno));
+        const std::string field = memo_field(memo_out_->add(text));
+        std::memcpy(rec + f.offset, field.data(), field.size());
+    }
+    dbf_out_->add();
+    if (!order_) return;
+    KeyEntry e{order_->expr().eval(rec), static_cast<uint32_t>(dbf_out_->count())};
+    if (check_order_ && !keys_.empty() && e.key < keys_.back().key) throw Mismatch{};
+    keys_.push_back(std::move(e));
+}
+
+void TableExport::copy_in_file_order() {
+    start_copy();
+    const long count = source_.reccount();
+    const long rl = data_.record_len();
+    const long chunk = std::max<long>(1, (4L << 20) / rl);
+    std::vector<char> block;
+    for (long r = 1; r <= count; r += chunk) {
+        long n = std::min(chunk, count - r + 1);
+        block.resize(std::size_t(n * rl));
+        data_.read_records(r, n, block.data());
+        for (long i = 0; i < n; ++i) {
+            std::memcpy(dbf_out_->slot(), block.data() + std::size_t(i * rl), std::size_t(rl));
+            take(r + i);
+        }
+    }
+}
+
+bool TableExport::copy_in_index_order() {
+    start_copy();
+    check_order_ = true;
+    try {
+        if (source_.shared()) walk_shared();
+        else walk_exclusive();
+    } catch (const Mismatch&) {
+        check_order_ = false;
+        return false;
+    }
+    check_order_ = false;
+    return true;
+}
+
+void TableExport::walk_exclusive() {
+    // index order jumps around the table: with the order known in advance, the records a
+    // few steps ahead are fetched into the cache while one is copied
+    data_.flush();
+    data_.prefault();
+    const long count = data_.count();
+    std::vector<uint32_t> order;
+    order.reserve(std::size_t(std::max(0L, count)));
+    order_->for_each([&](uint32_t recno) { order.push_back(recno); });
+    // every record once
+    if (long(order.size()) != count) throw Mismatch{};
+    std::vector<bool> seen(std::size_t(count) + 1);
+    for (uint32_t recno : order) {
+        if (recno < 1 || long(recno) > count || seen[recno]) throw Mismatch{};
+        seen[recno] = true;
+    }
+    constexpr std::size_t kAhead = 64;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i + kAhead < order.size()) data_.prefetch(long(order[i + kAhead]));
+        data_.read_record(long(order[i]), dbf_out_->slot());
+        take(long(order[i]));
+    }
+}
+
+void TableExport::walk_shared() {
+    // the records are read under the index lock; records that another program appended
+    // after the walk began may be in the index or not yet
+    data_.reload_count();
+    const long count = data_.count();
+    std::vector<bool> seen(std::size_t(count) + 1);
+    order_->for_each([&](uint32_t recno) {
+        if (long(recno) > data_.count()) data_.reload_count();
+        if (recno < 1 || long(recno) > data_.count()) throw Mismatch{};
+        if (recno >= seen.size()) seen.resize(recno + 1);
+        if (seen[recno]) throw Mismatch{};
+        seen[recno] = true;
+        data_.read_record(long(recno), dbf_out_->slot());
+        take(long(recno));
+    });
+    for (long r = 1; r <= count; ++r)
+        if (!seen[std::size_t(r)]) throw Mismatch{};
+}
+
+void TableExport::copy_in_key_order() {
+    start_copy();
+    data_.reload_count();
+    const long count = data_.count();
+    const long rl = data_.record_len();
+    // the key of each record, read in blocks; sorted, equal keys keep the table's order
+    std::vector<KeyEntry> by_key;
+    by_key.reserve(std::size_t(count));
+    const long chunk = std::max<long>(1, (4L << 20) / rl);
+    std::vector<char> block;
+    for (long r = 1; r <= count; r += chunk) {
+        long n = std::min(chunk, count - r + 1);
+        block.resize(std::size_t(n * rl));
+        data_.read_records(r, n, block.data());
+        for (long i = 0; i < n; ++i)
+            by_key.push_back({order_->expr().eval(block.data() + std::size_t(i * rl)), static_cast<uint32_t>(r + i)});
+    }
+    std::stable_sort(by_key.begin(), by_key.end(), [](const KeyEntry& a, const KeyEntry& b) { return a.key < b.key; });
+    for (const KeyEntry& e : by_key) {
+        data_.read_record(long(e.recno), dbf_out_->slot());
+        take(long(e.recno));
+    }
+}
+
+void TableExport::report_mismatch() const {
+    os::write_error_log(rt::Error("Index passt nicht zur Datei "_cp + file_text(data_.path()) +
+                                      ", alle Sätze wurden nach ihren Schlüsseln kopiert ("_cp +
+                                      file_text(order_->path()) + ")",
+                                  std::string(kOp), file_text(order_->path())));
+}
+
+std::shared_ptr<StagedSet> TableExport::stage() {
+    FileWriter d = dbf_out_->finish();
     std::optional<FileWriter> m;
-    std::string header = dbf_header_bytes(fields, memo);
-    d.append(header.data(), header.size());
-    std::string mout;
-    uint32_t next_block = 1;
-    std::size_t mflushed = 0;  // memo bytes already handed to the file
-    if (memo) {
-        m.emplace(dbt, "_DBEXPORT");
-        mout = memo_header_bytes();
-    }
-    const std::size_t rl = std::size_t(dbf_.record_len());
-    long written = 0;
-    // the copy's records, handed to the file every few megabytes; a record is read into its
-    // place here and left out again when it is not taken
-    std::vector<char> out(std::max<std::size_t>(4u << 20, rl + 1));
-    std::size_t used = 0;
-    auto slot = [&]() {
-        if (used + rl + 1 > out.size()) {  // a byte is left for the end-of-file mark
-            d.append(out.data(), used);
-            used = 0;
-        }
-        return out.data() + used;
-    };
-    // the copy's keys under the controlling order, for the index build on the copy
-    NtxIndex* const o = order();
-    std::vector<KeyEntry> keys;
-    if (o) keys.reserve(std::size_t(std::max(0L, dbf_.count())));
-    // takes the record read into slot()
-    auto take = [&](long recno) {
-        char* rec = out.data() + used;
-        if (rt::settings().deleted && rec[0] == '*') return;
-        for (const auto& f : fields) {
-            if (f.type != 'M') continue;
-            std::string text =
-                memo_.read(memo_ref(std::string_view(rec + f.offset, std::size_t(f.len)), dbf_.path(), recno));
-            std::string field(10, ' ');
-            if (!text.empty()) {
-                field = memo_field(next_block);
-                mout += text;
-                mout += "\x1A\x1A";
-                std::size_t blocks = (text.size() + 2 + kMemoBlock - 1) / kMemoBlock;
-                mout.resize(std::size_t(next_block + blocks) * kMemoBlock - mflushed, '\0');
-                next_block += static_cast<uint32_t>(blocks);
-            }
-            std::memcpy(rec + f.offset, field.data(), 10);
-        }
-        used += rl;
-        ++written;
-        if (o) keys.push_back({o->expr().eval(rec), static_cast<uint32_t>(written)});
-        if (mout.size() >= (4u << 20) && m) {
-            std::size_t whole = mout.size() / kMemoBlock * kMemoBlock;
-            m->append(mout.data(), whole);
-            mout.erase(0, whole);
-            mflushed += whole;
-        }
-    };
-    if (o) {
-        auto check = [&](uint32_t recno) {
-            if (recno < 1 || long(recno) > dbf_.count())
-                damaged(o->path(), "Index verweist auf Satz hinter dem Dateiende"_cp);
-        };
-        if (shared_) {
-            // the records are read under the index lock; a shared table's index may hold
-            // records another program appended since the count was last read
-            o->for_each([&](uint32_t recno) {
-                if (long(recno) > dbf_.count()) dbf_.reload_count();
-                check(recno);
-                dbf_.read_record(long(recno), slot());
-                take(long(recno));
-            });
-        } else {
-            // index order jumps around the table: with the order known in advance, the
-            // records a few steps ahead are fetched into the cache while one is copied
-            dbf_.flush();
-            dbf_.prefault();
-            std::vector<uint32_t> order;
-            order.reserve(std::size_t(std::max(0L, dbf_.count())));
-            o->for_each([&](uint32_t recno) { order.push_back(recno); });
-            for (uint32_t recno : order) check(recno);
-            constexpr std::size_t kAhead = 64;
-            for (std::size_t i = 0; i < order.size(); ++i) {
-                if (i + kAhead < order.size()) dbf_.prefetch(long(order[i + kAhead]));
-                dbf_.read_record(long(order[i]), slot());
-                take(long(order[i]));
-            }
-        }
-    } else {
-        long count = reccount();
-        const long chunk = std::max<long>(1, (4L << 20) / long(rl));
-        std::vector<char> block;
-        for (long r = 1; r <= count; r += chunk) {
-            long n = std::min(chunk, count - r + 1);
-            block.resize(std::size_t(n) * rl);
-            dbf_.read_records(r, n, block.data());
-            for (long i = 0; i < n; ++i) {
-                std::memcpy(slot(), block.data() + std::size_t(i) * rl, rl);
-                take(r + i);
-            }
-        }
-    }
-    out[used++] = 0x1A;
-    d.append(out.data(), used);
-    set_header_count(header.data(), uint32_t(written));
-    d.write_at(0, header.data(), 8);
-    d.start_writeback();
-    if (m) {
-        m->append(mout.data(), mout.size());
-        char nb[4];
-        put32(nb, next_block);
-        m->write_at(0, nb, 4);
-        m->start_writeback();
-    }
+    if (memo_out_) m.emplace(memo_out_->finish());
     d.sync();
     if (m) m->sync();
-    auto stage = std::make_shared<StagedSet>(target, std::move(d), std::move(m), dbt, ntx, std::move(claims));
-    if (o) stage->keep_keys(o->expr(), std::move(keys));
-    keep_staged(std::move(stage));
+    auto set = std::make_shared<StagedSet>(target_, std::move(d), std::move(m), dbt_, StagedSet::Without::remove, ntx_,
+                                           std::move(claims_));
+    if (order_) set->keep_keys(order_->expr(), std::move(keys_));
+    return set;
 }
 
 }  // namespace db

@@ -1,5 +1,5 @@
-// The numbered work areas (1 and up) with their tables and aliases, the selected area and
-// the network-error flag of the last open or append.
+// The numbered work areas (1 and up) with their tables and aliases, the selected area, the
+// network-error flag of the last open or append, and the exports' staged copies of the run.
 #pragma once
 
 #include <map>
@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "runtime/value.h"
+#include "staged_set.h"
 #include "table.h"
 
 namespace db {
@@ -35,6 +36,8 @@ public:
     void close_all();
     void commit_all();
     void unlock_all();
+    // The exports' copies waiting for their index build (DbExport, DBUSEAREA).
+    StagedSets& staged() { return staged_; }
 
     bool neterr = false;
 
@@ -43,6 +46,8 @@ private:
         std::unique_ptr<Table> table;
         std::string alias;
     };
+    // before the tables: a table reading a staged copy is closed before the sets go
+    StagedSets staged_;
     std::map<int, Slot> slots_;
     int selected_ = 1;
 };

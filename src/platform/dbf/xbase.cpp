@@ -10,8 +10,8 @@
 #include "runtime/settings.h"
 #include "runtime/text.h"
 #include "runtime/variables.h"
-#include "staged_set.h"
 #include "table_errors.h"
+#include "table_export.h"
 #include "work_areas.h"
 
 namespace fs = std::filesystem;
@@ -76,6 +76,8 @@ public:
 void DBCREATE(std::string_view file, const std::vector<Field>& fields) {
     fs::path p = table_file(file, ".dbf");
     check_folder(p, "DBCREATE");
+    // an export's copy of the file waiting for its index is given up: the new table replaces it
+    areas().staged().drop(p);
     std::vector<Field> list;
     int offset = 1;
     for (const auto& f : fields) {
@@ -106,7 +108,7 @@ void use_table(int area, const fs::path& p, std::string_view file, std::string_v
     std::unique_ptr<Table> t;
     try {
         // this run's export to the file opens its staged copy
-        if (auto stage = find_staged(p)) t = std::make_unique<Table>(std::move(stage), sh, readonly);
+        if (auto stage = areas().staged().find(p)) t = std::make_unique<Table>(std::move(stage), sh, readonly);
         else t = std::make_unique<Table>(p, sh, readonly);
     } catch (const OpenRefused&) {
         areas().neterr = true;
@@ -181,6 +183,11 @@ void ORDLISTADD(std::string_view ntx_file) {
 }
 
 bool DBSEEK(const rt::Value& key) { return cur("DBSEEK").seek(key); }
+bool DbIndexMatches() {
+    Table* t = areas().current();
+    return t && t->order_matches();
+}
+
 bool FOUND() {
     Table* t = areas().current();
     return t && t->found();
@@ -263,7 +270,9 @@ void DbExport(std::string_view target) {
     Table& t = cur("_DBEXPORT");
     fs::path p = table_file(target, ".dbf");
     check_folder(p, "_DBEXPORT");
-    t.export_to(p);
+    // an earlier copy to the target in this run gives way (it holds the old set there)
+    areas().staged().drop(p);
+    areas().staged().keep(TableExport(t, p).run());
 }
 
 void DBCREATEINDEX(std::string_view ntx_file, std::string_view key_expr, bool unique) {
@@ -289,7 +298,7 @@ void install() {
             failed = std::current_exception();
         }
         areas().close_all();
-        drop_staged();  // an export whose index was never built leaves the old set
+        areas().staged().drop_all();  // an export whose index was never built leaves the old set
         if (failed) std::rethrow_exception(failed);
     });
 }

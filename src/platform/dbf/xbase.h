@@ -18,8 +18,10 @@
 
 namespace db {
 
-// Creates a table (and its .dbt when a field is a memo); replaces an existing file.
-// A field of width 0, a bad type or a bad name is a run-time error naming the field.
+// Creates a table (and its .dbt when a field is a memo); replaces an existing one all or
+// nothing, as the export does (staged_set.h): a crash leaves the old table with its memo file
+// or the new one with its own. A field of width 0, a bad type or a bad name is a run-time
+// error naming the field.
 void DBCREATE(std::string_view file, const std::vector<Field>& fields);
 
 // Opens a table into the selected area (or the lowest free one with new_area), closing what
@@ -59,6 +61,9 @@ void ORDLISTADD(std::string_view ntx_file);  // the first added is the controlli
 // Keys compare bytewise whatever SET EXACT says. Not found: EOF, FOUND() false.
 bool DBSEEK(const rt::Value& key);
 bool FOUND();
+// The controlling order of the selected table holds each of its records once, under the key
+// the record holds, in key order; false without an order or table.
+bool DbIndexMatches();
 
 void DBGOTOP();
 void DBGOBOTTOM();
@@ -88,12 +93,14 @@ void fput(const rt::Value& area, std::string_view name, const rt::Value& v);
 std::vector<Field> DBSTRUCT();
 
 void DBZAP();  // exclusive tables only
-// Copies the selected table with all fields to a new table (with memo file), in the order
-// of the controlling index, leaving deleted records out under SET DELETED. The copy is
-// written beside the target and flushed; the target's old set (table, memo file, index)
-// stays as it was until DBCREATEINDEX on the copy, which this run's DBUSEAREA of the target
-// opens, puts table, memo file and index in place together. Closing the copy without that
-// index build, or ending the run, gives the copy up and leaves the old set.
+// Copies the selected table with all fields to a new table (with memo file), every record
+// in the order of the controlling index, leaving deleted records out under SET DELETED
+// (table_export.h: an index that does not match its table is not followed, and the error
+// log says so). The copy is written beside the target and flushed; the target's old set
+// (table, memo file, index) stays as it was until DBCREATEINDEX on the copy, which this
+// run's DBUSEAREA of the target opens, puts table, memo file and index in place together.
+// Closing the copy without that index build, or ending the run, gives the copy up and
+// leaves the old set.
 void DbExport(std::string_view target);
 // Builds an NTX index of the selected table on a key text (such as "obnr"), replacing the
 // file; on an export's copy it completes the replacement of the set.

@@ -1,0 +1,36 @@
+// The calls that change files: every write, truncation, flush, rename and removal of the
+// table engine goes through the file system in use, whose functions make the system calls.
+// It is the engine's one seam to the file system (as LevelDB's Env): a test puts its own in
+// use, derived from this one, to make a step fail or end the process as a crash would.
+//
+// Each function returns what its system call returns, with errno set on a failure; the
+// file it works on comes along for the errors and for a test that picks a step by file.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <filesystem>
+
+namespace db {
+
+class FileSystem {
+public:
+    virtual ssize_t pwrite(int fd, const void* data, std::size_t n, off_t offset, const std::filesystem::path& file);
+    virtual int ftruncate(int fd, off_t length, const std::filesystem::path& file);
+    // fsync(2), or fdatasync(2) with data_only; a folder's too.
+    virtual int fsync(int fd, bool data_only, const std::filesystem::path& file);
+    virtual int rename(const std::filesystem::path& from, const std::filesystem::path& to);
+    virtual int unlink(const std::filesystem::path& file);
+
+protected:
+    // not destroyed through this type: the one the engine starts with lives as long as the process
+    ~FileSystem() = default;
+};
+
+// The file system in use.
+FileSystem& file_system();
+// Puts fs in use (nullptr: the system's again) and returns the one in use before.
+FileSystem* use_file_system(FileSystem* fs);
+
+}  // namespace db

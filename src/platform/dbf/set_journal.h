@@ -1,0 +1,70 @@
+// The journal of a set's replacement (staged_set.h): "<table>.jnl" beside the table, the
+// table's name with the extension ".jnl" whatever the table's own. A commit writes and
+// flushes it before the old table leaves its name and removes it once the new set stands;
+// what a run that ended in between left, the next opening finishes or rolls back here.
+//
+// It names each file of one table's set that the commit changes, what the file was when the
+// journal was written and what comes in its place: one line per file, its fields separated
+// by "/" (no file name holds one), closed by "E":
+//   T <table>/<old size>/<old mtime>/<aside>/<staged>/<new size>/<new mtime>
+//   M <memo file>/<old size>/<old mtime>/<staged>/<new size>/<new mtime>
+//   I <index>/<old size>/<old mtime>/<staged>/<new size>/<new mtime>
+// The table is always replaced: the old one (when there is one) is renamed to the aside name
+// first, and the staged one comes in last. A memo file or index line puts its staged file in
+// place, or without one removes the old file; a file without a line is left alone. Empty
+// fields: no old file, no staged file. Times are modification times in nanoseconds.
+//
+// A journal is honoured only as a whole commit of the table it is named after: a table line
+// with a staged file, the memo file and index named as the journal, staged files and the
+// aside name that are temporary names of their own file (file_replace.h) and regular files,
+// not links. Anything else is damage of the journal, and no file is touched.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace db {
+
+// What a file was: its size and modification time.
+struct FileStamp {
+    long long size = 0, mtime = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file a name stands for (not following a link); nullopt when there is none.
+std::optional<FileStamp> stamp_of(const std::filesystem::path& file);
+
+struct JournalLine {
+    char role = 'T';                     // T table, M memo file, I index
+    std::string target;                  // file names, in the table's folder
+    std::optional<FileStamp> old_file;   // the file at target when the journal was written
+    std::string aside;                   // T: where the old table goes (empty: there is none)
+    std::string staged;                  // empty: the old file is removed
+    FileStamp staged_stamp;
+};
+
+struct SetJournal {
+    std::vector<JournalLine> lines;  // the table's first
+
+    std::string text() const;
+    // Reads a journal's text; damage of journal (named) unless it describes a whole commit.
+    static SetJournal parse(std::string_view text, const std::filesystem::path& journal);
+};
+
+// The journal of the set that file (its table, or the index named as the table) belongs to.
+std::filesystem::path journal_path(const std::filesystem::path& file);
+
+// Before a table or its index is opened, and before an export or DBCREATE writes there:
+// finishes the replacement that a journal beside the file records (a run ended in the middle
+// of it), or rolls it back while the old table is still in its place. A file changed since the
+// journal was written is a damage error naming it, and nothing is replaced. False when another
+// program holds a file of the set or is committing it right now: the caller refuses as for a
+// held file.
+bool finish_replacement(const std::filesystem::path& file, std::string_view operation);
+// Before an export: removes the temporary files of the target's set (table, memo file, index,
+// journal) that no running program holds. Anything but a regular file is left alone.
+void remove_leftovers(const std::filesystem::path& dbf, std::string_view operation);
+
+}  // namespace db
