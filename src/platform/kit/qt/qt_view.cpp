@@ -398,11 +398,4 @@ void QtView::set_focus(Widget& w) {
     if (QWidget* q = widget_of(w)) q->setFocus(Qt::OtherFocusReason);
 }
 
-std::unique_ptr<MleBackend> QtView::make_mle(MultiLineEdit& m) {
-    QWidget* q = widget_of(m);
-    auto* edit = qobject_cast<QPlainTextEdit*>(q);
-    if (!edit) return nullptr;
-    return std::make_unique<QtMle>(*this, m, edit);
-}
-
 }  // namespace kit::qt

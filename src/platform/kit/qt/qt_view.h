@@ -51,7 +51,6 @@ public:
     void update_window(Widget& w) override;
     void destroy_window(Dialog& d) override;
     void set_focus(Widget& w) override;
-    std::unique_ptr<MleBackend> make_mle(MultiLineEdit& m) override;
 
     // Queues an event and wakes the waiting loop.
     void push(Event e);
