@@ -109,9 +109,9 @@ MemoLayout memo_layout(double nTop, double nLeft, double nBottom, double nRight,
                        double parent_w, double parent_h) {
     MemoLayout l;
     const std::string tf = textfont(), ff = feldfont();
-    const std::string first = kit::DC_LANGMSG(edit_mode ? 3008 : 1011);
-    const std::string abort = kit::DC_LANGMSG(1002), help = kit::DC_LANGMSG(1004);
-    const std::string zeilen = kit::DC_LANGMSG(4017), spalten = kit::DC_LANGMSG(4018);
+    const std::string first = kit::DC_LANGMSG(edit_mode ? kit::langmsg::Save : kit::langmsg::Quit);
+    const std::string abort = kit::DC_LANGMSG(kit::langmsg::Cancel), help = kit::DC_LANGMSG(kit::langmsg::Help);
+    const std::string zeilen = kit::DC_LANGMSG(kit::langmsg::Lines), spalten = kit::DC_LANGMSG(kit::langmsg::Columns);
 
     l.width = (nRight - nLeft) * 6.5 + 40;
     l.height = (nBottom - nTop) * 16 + 80;
@@ -221,15 +221,15 @@ std::string DC_GUIMEMOEDIT(std::span<rt::Value> args) {
         b->font = feldfont();
         switch (i) {
             case 0:
-                b->caption = kit::DC_LANGMSG(lEditMode ? 3008 : 1011);
+                b->caption = kit::DC_LANGMSG(lEditMode ? kit::langmsg::Save : kit::langmsg::Quit);
                 b->action = closer(false);
                 break;
             case 1:
-                b->caption = kit::DC_LANGMSG(1002);
+                b->caption = kit::DC_LANGMSG(kit::langmsg::Cancel);
                 b->action = closer(true);
                 break;
             default:
-                b->caption = kit::DC_LANGMSG(1004);
+                b->caption = kit::DC_LANGMSG(kit::langmsg::Help);
                 b->action = rt::block([weak](std::span<rt::Value>) {
                     DC_GUIMEMOHELP(weak.lock());
                     return rt::Value();
