@@ -1,12 +1,8 @@
 #include "capture/transfer_path.h"
 
-#include <cerrno>
-#include <filesystem>
-
 #include "os/drives.h"
+#include "os/file_errors.h"
 #include "runtime/compare.h"
-#include "runtime/cp850.h"
-#include "runtime/error.h"
 #include "runtime/text.h"
 #include "runtime/variables.h"
 
@@ -22,12 +18,7 @@ std::string transfer_path() {
 }
 
 void check_transfer_folder(const std::string& datei, const std::string& operation) {
-    std::filesystem::path ordner = os::resolve(datei).parent_path();  // a drive not there throws here
-    std::error_code ec;
-    if (std::filesystem::is_directory(ordner, ec)) return;
-    std::string dos = datei.substr(0, datei.find_last_of('\\') + 1);
-    throw rt::Error("Verzeichnis " + dos + " (" + rt::from_utf8(ordner.string()) + ") ist nicht vorhanden", operation,
-                    datei, ENOTDIR, true);
+    os::check_folder(os::resolve(datei), operation);  // a drive not there throws in resolve
 }
 
 }  // namespace capture
