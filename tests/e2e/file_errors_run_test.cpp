@@ -30,6 +30,7 @@ struct ErrorCase {
     const char* folder;  // as typed
     std::function<void(const fs::path& root)> prepare;
     int fail_with;  // a failing medium's errno, or 0
+    bool held;      // another program holds the transfer table there
     // What the box says: "<root>" stands for the data root.
     std::string description, file;
     int os_code;
@@ -39,18 +40,18 @@ void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 const ErrorCase kErrors[] = {
     {"DriveFolderMissing", "A", "\\OUT",
      [](const fs::path& root) { std::ofstream(root / "drives.conf") << "A = " << (root / "usb-stick").string() << "\n"; },
-     0, "Laufwerk A: (<root>/usb-stick) ist nicht vorhanden", "A:", ENOENT},
-    {"FolderMissing", "E", "\\OUT", [](const fs::path&) {}, 0,
+     0, false, "Laufwerk A: (<root>/usb-stick) ist nicht vorhanden", "A:", ENOENT},
+    {"FolderMissing", "E", "\\OUT", [](const fs::path&) {}, 0, false,
      "Verzeichnis E:\\OUT\\ (<root>/e/OUT) ist nicht vorhanden", "E:\\OUT\\xkdobjekt.dbf", ENOENT},
     {"FileWhereTheFolderShouldBe", "E", "\\OUT", [](const fs::path& root) { std::ofstream(root / "e" / "OUT") << "x"; },
-     0, "Verzeichnis E:\\OUT\\ (<root>/e/OUT) ist nicht vorhanden", "E:\\OUT\\xkdobjekt.dbf", ENOTDIR},
-    {"MediumReadOnly", "E", "\\TRANSFER", [](const fs::path&) {}, EROFS,
+     0, false, "Verzeichnis E:\\OUT\\ (<root>/e/OUT) ist nicht vorhanden", "E:\\OUT\\xkdobjekt.dbf", ENOTDIR},
+    {"MediumReadOnly", "E", "\\TRANSFER", [](const fs::path&) {}, EROFS, false,
      "Datenträger ist schreibgeschützt: E:\\TRANSFER\\xkdobjekt.dbf (<root>/e/transfer/xkdobjekt.dbf)"_cp,
      "E:\\TRANSFER\\xkdobjekt.dbf", EROFS},
-    {"MediumFull", "E", "\\TRANSFER", [](const fs::path&) {}, ENOSPC,
+    {"MediumFull", "E", "\\TRANSFER", [](const fs::path&) {}, ENOSPC, false,
      "Datenträger voll: E:\\TRANSFER\\xkdobjekt.dbf (<root>/e/transfer/xkdobjekt.dbf)"_cp, "E:\\TRANSFER\\xkdobjekt.dbf",
      ENOSPC},
-    {"FileHeldByAnotherProgram", "E", "\\TRANSFER", [](const fs::path&) {}, 0,
+    {"FileHeldByAnotherProgram", "E", "\\TRANSFER", [](const fs::path&) {}, 0, true,
      "Datei wird von einem anderen Programm benutzt: E:\\TRANSFER\\xkdobjekt.dbf (<root>/e/transfer/xkdobjekt.dbf)",
      "E:\\TRANSFER\\xkdobjekt.dbf", EWOULDBLOCK},
 };
@@ -80,7 +81,7 @@ TEST_P(FileError, BoxNamesThePathAsTypedWhereItPointsAndTheCodeOfWhatFailed) {
     const ErrorCase& c = GetParam();
     add_capture_record("12345001", "Therma");
     std::unique_ptr<test::OtherProgram> other;
-    if (std::string(c.name) == "FileHeldByAnotherProgram") {
+    if (c.held) {
         make_transfer_table();
         other = std::make_unique<test::OtherProgram>([] {
             db::DBSELECTAREA(1);
