@@ -1,12 +1,8 @@
 #include "capture/transfer_path.h"
 
-#include <cerrno>
-#include <filesystem>
-
 #include "os/drives.h"
+#include "os/file_errors.h"
 #include "runtime/compare.h"
-#include "runtime/cp850.h"
-#include "runtime/error.h"
 #include "runtime/text.h"
 #include "runtime/variables.h"
 
@@ -23,12 +19,8 @@ std::string transfer_path() {
 
 os::ResolvedPath check_transfer_folder(const std::string& datei, const std::string& operation) {
     os::ResolvedPath aufgeloest(datei);  // a drive not there throws here
-    std::filesystem::path ordner = aufgeloest.path.parent_path();
-    std::error_code ec;
-    if (std::filesystem::is_directory(ordner, ec)) return aufgeloest;
-    std::string dos = datei.substr(0, datei.find_last_of('\\') + 1);
-    throw rt::Error("Verzeichnis " + dos + " (" + rt::from_utf8(ordner.string()) + ") ist nicht vorhanden", operation,
-                    datei, ENOTDIR, true);
+    os::check_folder(aufgeloest.path, operation);
+    return aufgeloest;
 }
 
 }  // namespace capture

@@ -11,7 +11,7 @@ namespace forms {
 namespace setting = kit::setting;
 
 void add_frame(const rt::Array& GetList, const rt::Value& foreground) {
-    rt::AADD(GetList, kit::DC_GETTEMPLATE(1, 1));
+    rt::AADD(GetList, kit::DC_GETTEMPLATE(kit::EntryKind::Frame));
     kit::DC_GETLISTSET(GetList, setting::Row, 0);
     kit::DC_GETLISTSET(GetList, setting::Col, 0);
     kit::DC_GETLISTSET(GetList, setting::Width, rt::mvar_num("wcol") * rt::mvar_num("wx") + rt::mvar_num("wx1"));
@@ -32,7 +32,7 @@ void add_display(const rt::Array& GetList, const std::string& name, double row, 
 
 void add_input(const rt::Array& GetList, const std::string& name, double row, double col,
                const rt::Value& picture, const rt::Value& valid) {
-    rt::AADD(GetList, kit::DC_GETTEMPLATE(2, 0));
+    rt::AADD(GetList, kit::DC_GETTEMPLATE(kit::EntryKind::Input));
     kit::DC_GETLISTSET(GetList, setting::DataLink,
                        kit::DC_GETANCHORCB(name, {}, rt::get(name), picture, {}, {}, {}, name));
     kit::DC_GETLISTSET(GetList, setting::Row, row);
@@ -46,7 +46,7 @@ void add_input(const rt::Array& GetList, const std::string& name, double row, do
 
 void add_button(const rt::Array& GetList, const std::string& caption, double row, double col,
                 const rt::Value& width, std::function<void()> action) {
-    rt::AADD(GetList, kit::DC_GETTEMPLATE(10));
+    rt::AADD(GetList, kit::DC_GETTEMPLATE(kit::EntryKind::Button));
     kit::DC_GETLISTSET(GetList, setting::Caption, caption);
     kit::DC_GETLISTSET(GetList, setting::Row, row);
     kit::DC_GETLISTSET(GetList, setting::Col, col);

@@ -189,8 +189,10 @@ TEST_F(Damaged, ErrorsNameTheFileInTheSystemsCodePage) {
             DBUSEAREA(false, "", rt::from_utf8(name));
             ADD_FAILURE() << name;
         } catch (const rt::Error& e) {
+            // the description says where the name points; the file name is the name as written
             EXPECT_NE(e.description().find("/Büro/"_cp), std::string::npos) << rt::to_utf8(e.description());
-            EXPECT_NE(e.filename().find("/Büro/"_cp), std::string::npos) << rt::to_utf8(e.filename());
+            EXPECT_NE(e.description().find(rt::from_utf8(name)), std::string::npos) << rt::to_utf8(e.description());
+            EXPECT_EQ(e.filename().rfind(rt::from_utf8(name), 0), 0u) << rt::to_utf8(e.filename());
         }
     }
 }

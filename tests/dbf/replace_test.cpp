@@ -409,7 +409,8 @@ TEST_F(Replace, AFileChangedAfterTheCrashIsNeverReplaced) {
             DBUSEAREA(false, "", "C:\\ziel\\x", "", false);
             ADD_FAILURE() << "opened";
         } catch (const rt::Error& e) {
-            EXPECT_EQ(fs::path(e.filename()).filename(), changed.filename()) << e.description();
+            // the error names the file as the program wrote it: C:\ziel\<name>
+            EXPECT_EQ(e.filename(), "C:\\ziel\\" + changed.filename().string()) << e.description();
         }
         DBCLOSEALL();
         EXPECT_EQ(snapshot("ziel"), before);

@@ -91,6 +91,18 @@ INSTANTIATE_TEST_SUITE_P(
                     rt::Value(rt::make_date(1950, 1, 1))},
         PictureCase{"text longer than its picture is not cut", rt::Value("JA"), "!", "n", rt::Value("NA")}));
 
+// A character the input's picture cannot hold is refused with the view's sign, once for
+// each; the characters it holds are taken.
+TEST_F(KitTest, RefusedCharacterGivesTheViewsSign) {
+    rt::PUBLIC("jahr", "    ");
+    rt::Array l = rt::array();
+    input(l, "jahr", 3, 27, "9999");
+    v.script().form().keys("2a0x2").key(kKeyEnter);
+    EXPECT_TRUE(readgui(l, "Test"));
+    EXPECT_EQ(rt::mvar("jahr").text(), "202 ");
+    EXPECT_EQ(v.refused(), 2);
+}
+
 TEST_F(KitTest, FailedValidationKeepsTheFocusUntilTheValueIsValid) {
     rt::PUBLIC("zugriff", "J");
     rt::PUBLIC("zweite", "  ");

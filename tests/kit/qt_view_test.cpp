@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -206,6 +207,27 @@ TEST_F(QtKitTest, InputMethodTextIsTypedIntoInputs) {
     kit::DC_READGUI({l, "Eingabe", options()});
     EXPECT_EQ(rt::mvar("name").text(), "ÖA "_cp);
     EXPECT_EQ(rt::mvar("nr").text(), "7  ");
+}
+
+// A form's input refuses a character with the view's one sign, whether the code page lacks
+// it (the view refuses it) or the input's picture does not take it (the runner does).
+TEST_F(QtKitTest, InputRefusesWithTheViewsSign) {
+    rt::PUBLIC("nr", "   ");
+    rt::Array l = rt::array();
+    kittest::input(l, "nr", 4, 5, "999");
+    QSignalSpy refused(view, &kit::qt::QtView::charRefused);
+    when_waiting([&] {
+        ASSERT_NE(view->top_form(), nullptr);
+        QWidget* nr = view->top_form()->entry_widget(1);
+        QTest::keyClicks(nr, "1");
+        QTest::sendKeyEvent(QTest::Click, nr, static_cast<Qt::Key>(0x20AC), QString::fromUtf8("€"), Qt::NoModifier);
+        QTest::keyClicks(nr, "x2");
+        QTest::keyClick(nr, Qt::Key_Tab);
+        QTest::keyClick(nr, Qt::Key_Escape);
+    });
+    kit::DC_READGUI({l, "Eingabe", options()});
+    EXPECT_EQ(rt::mvar("nr").text(), "12 ");
+    EXPECT_EQ(refused.count(), 2);
 }
 
 // Calls f for each event of a type that a widget receives.

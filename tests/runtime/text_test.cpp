@@ -92,9 +92,27 @@ TEST(Text, EmptyOfEveryType) {
     EXPECT_FALSE(EMPTY(Value(array({1}))));
 }
 
-TEST(Text, HardCrReplacesSoftReturns) {
-    std::string soft = "a\x8d\nb";
-    EXPECT_EQ(HARDCR(soft), "a\r\nb");
-}
+// A soft return is 141 followed by a line feed; a 141 alone is the letter "ì" of code page
+// 850 and stays, wherever it stands.
+struct HardCrCase {
+    const char* what;
+    std::string in, out;
+};
+void PrintTo(const HardCrCase& c, std::ostream* os) { *os << c.what; }
+
+class HardCr : public ::testing::TestWithParam<HardCrCase> {};
+
+TEST_P(HardCr, ConvertsSoftReturnsOnly) { EXPECT_EQ(HARDCR(GetParam().in), GetParam().out); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, HardCr,
+    ::testing::Values(HardCrCase{"SoftReturn", "a\x8d\nb", "a\r\nb"},
+                      HardCrCase{"TwoSoftReturns", "\x8d\n\x8d\n", "\r\n\r\n"},
+                      HardCrCase{"LetterAtTheEnd", "Caf\x8d", "Caf\x8d"},
+                      HardCrCase{"LetterInsideAText", "Caf\x8d Bar", "Caf\x8d Bar"},
+                      HardCrCase{"LetterBeforeAHardReturn", "Caf\x8d\r\nx", "Caf\x8d\r\nx"},
+                      HardCrCase{"LetterBeforeASoftReturn", "Caf\x8d\x8d\nx", "Caf\x8d\r\nx"},
+                      HardCrCase{"LineFeedAlone", "a\nb", "a\nb"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST(Text, MemoryReportsSomething) { EXPECT_GT(MEMORY(0), 0); }

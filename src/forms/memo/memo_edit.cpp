@@ -69,6 +69,7 @@ const kit::Widget& dialog_parent() {
 }
 
 using kit::key_ctrl;
+namespace langmsg = kit::langmsg;
 
 // The keys that reach the user function: F1..F12 alone, with Ctrl or with Alt, and Alt with
 // a letter A..Z; the kit's key codes carry these flags directly.
@@ -110,9 +111,9 @@ MemoLayout memo_layout(double nTop, double nLeft, double nBottom, double nRight,
                        double parent_w, double parent_h) {
     MemoLayout l;
     const std::string tf = textfont(), ff = feldfont();
-    const std::string first = kit::DC_LANGMSG(edit_mode ? 3008 : 1011);
-    const std::string abort = kit::DC_LANGMSG(1002), help = kit::DC_LANGMSG(1004);
-    const std::string zeilen = kit::DC_LANGMSG(4017), spalten = kit::DC_LANGMSG(4018);
+    const std::string first = kit::DC_LANGMSG(edit_mode ? langmsg::Save : langmsg::Quit);
+    const std::string abort = kit::DC_LANGMSG(langmsg::Cancel), help = kit::DC_LANGMSG(langmsg::Help);
+    const std::string zeilen = kit::DC_LANGMSG(langmsg::Lines), spalten = kit::DC_LANGMSG(langmsg::Columns);
 
     l.width = (nRight - nLeft) * 6.5 + 40;
     l.height = (nBottom - nTop) * 16 + 80;
@@ -148,66 +149,82 @@ std::string DC_GUIMEMOEDIT(std::initializer_list<rt::Value> args) {
     return DC_GUIMEMOEDIT(std::span<rt::Value>(a));
 }
 
-std::string DC_GUIMEMOEDIT(std::span<rt::Value> args) {
-    // 1. Defaults (nLineLen, nTabSize, nTextRow, nTextCol, nWinRow, nWinCol are accepted
-    //    and not used).
-    rt::Value memo_arg = arg(args, 1);
-    std::string cMemo = memo_arg.is_text() ? memo_arg.text() : std::string();
-    double nTop = num_arg(args, 2, 0), nLeft = num_arg(args, 3, 0);
-    double nBottom = num_arg(args, 4, 24), nRight = num_arg(args, 5, 80);
-    bool lEditMode = log_arg(args, 6, true);
-    rt::Value bcUserFunc = arg(args, 7);
-    rt::Value heading = arg(args, 14);
-    std::string cHeading = heading.is_text() ? heading.text() : std::string();
-    bool lDestroy = log_arg(args, 16, true);
-    bool lWordWrap = log_arg(args, 17, true);
-    bool lModal = log_arg(args, 18, true);
+namespace {
 
-    // 2.-4. Sizes and positions.
-    const kit::Widget& parent = dialog_parent();
-    MemoLayout L = memo_layout(nTop, nLeft, nBottom, nRight, lEditMode, parent.width, parent.height);
+// The editor's arguments after step 1 (the defaults applied). nLineLen, nTabSize, nTextRow,
+// nTextCol, nWinRow and nWinCol are accepted and not used.
+struct MemoArgs {
+    std::string cMemo;
+    double nTop = 0, nLeft = 0, nBottom = 24, nRight = 80;
+    bool lEditMode = true;
+    rt::Value bcUserFunc;
+    std::string cHeading;
+    bool lDestroy = true, lWordWrap = true, lModal = true;
+};
 
-    // 5. The initial text, returned when the user cancels.
-    const std::string cMemoSave = cMemo;
-    auto lAbort = std::make_shared<bool>(false);
+MemoArgs memo_args(std::span<rt::Value> args) {
+    MemoArgs a;
+    rt::Value memo = arg(args, 1), heading = arg(args, 14);
+    if (memo.is_text()) a.cMemo = memo.text();
+    a.nTop = num_arg(args, 2, a.nTop);
+    a.nLeft = num_arg(args, 3, a.nLeft);
+    a.nBottom = num_arg(args, 4, a.nBottom);
+    a.nRight = num_arg(args, 5, a.nRight);
+    a.lEditMode = log_arg(args, 6, a.lEditMode);
+    a.bcUserFunc = arg(args, 7);
+    if (heading.is_text()) a.cHeading = heading.text();
+    a.lDestroy = log_arg(args, 16, a.lDestroy);
+    a.lWordWrap = log_arg(args, 17, a.lWordWrap);
+    a.lModal = log_arg(args, 18, a.lModal);
+    return a;
+}
 
-    // 6. The dialog, hidden until its controls are there.
+// 6. The dialog window, created hidden: modal to the application when lModal.
+std::shared_ptr<kit::Dialog> create_dialog(const MemoArgs& a, const MemoLayout& L) {
     auto dlg = std::make_shared<kit::Dialog>();
     place(*dlg, L.dialog);
     dlg->tasklist = true;
-    dlg->title = cHeading;
+    dlg->title = a.cHeading;
     dlg->icon = kit::DC_ICONDEFAULT();
     if (auto owner = std::dynamic_pointer_cast<kit::Dialog>(kit::SETAPPWINDOW())) dlg->owner = owner;
-    if (lModal) dlg->modal_state = 2;
+    if (a.lModal) dlg->modal_state = 2;
     dlg->background = 15;
     dlg->font = textfont();
     dlg->create();
+    return dlg;
+}
 
-    // 7. The edit control.
-    auto mle = dlg->add(std::make_shared<kit::MultiLineEdit>());
+// 7. The edit control with the text, and 8. its size following the dialog's.
+std::shared_ptr<kit::MultiLineEdit> add_edit_control(kit::Dialog& dlg, const MemoArgs& a, const MemoLayout& L) {
+    auto mle = dlg.add(std::make_shared<kit::MultiLineEdit>());
     place(*mle, L.edit);
     mle->font = memofont();
-    mle->word_wrap = lWordWrap;
-    mle->horiz_scroll = !lWordWrap;
-    mle->editable = lEditMode;
-    mle->set_text(cMemo);
+    mle->word_wrap = a.lWordWrap;
+    mle->horiz_scroll = !a.lWordWrap;
+    mle->editable = a.lEditMode;
+    mle->set_text(a.cMemo);
     mle->border = true;
-    // 8. On a resize the edit control takes the client area less 20 by 60; it and every
-    //    other control keep their positions from the lower left corner, so the view places
-    //    them anew against the new height.
+    // On a resize the edit control takes the client area less 20 by 60; it and every other
+    // control keep their positions from the lower left corner, so the view places them anew
+    // against the new height.
     std::weak_ptr<kit::MultiLineEdit> weak_mle = mle;
-    dlg->resize = rt::block([weak_mle](std::span<rt::Value> a) {
+    dlg.resize = rt::block([weak_mle](std::span<rt::Value> r) {
         auto m = weak_mle.lock();
-        if (!m || a.size() < 2 || !a[1].is_array() || a[1].array()->size() < 2) return rt::Value();
-        const rt::Array& size = a[1].array();
+        if (!m || r.size() < 2 || !r[1].is_array() || r[1].array()->size() < 2) return rt::Value();
+        const rt::Array& size = r[1].array();
         m->set_size(static_cast<int>((*size)[0].num()) - 20, static_cast<int>((*size)[1].num()) - 60);
         if (m->parent)
             for (auto& c : m->parent->children)
                 if (c != m) c->changed();
         return rt::Value();
     });
+    return mle;
+}
 
-    // 9. Push buttons.
+// 9. The push buttons: the first and "&Abbrechen" set the abort mark and close the dialog,
+// "&Hilfe" shows the key-help window.
+void add_buttons(const std::shared_ptr<kit::Dialog>& dlg, const MemoLayout& L, bool edit_mode,
+                 const std::shared_ptr<bool>& lAbort) {
     std::weak_ptr<kit::Dialog> weak = dlg;
     auto closer = [weak, lAbort](bool abort) {
         return rt::block([weak, lAbort, abort](std::span<rt::Value>) {
@@ -216,30 +233,35 @@ std::string DC_GUIMEMOEDIT(std::span<rt::Value> args) {
             return rt::Value();
         });
     };
+    const rt::Value help = rt::block([weak](std::span<rt::Value>) {
+        DC_GUIMEMOHELP(weak.lock());
+        return rt::Value();
+    });
+    const rt::Value actions[3] = {closer(false), closer(true), help};
+    const int captions[3] = {edit_mode ? langmsg::Save : langmsg::Quit, langmsg::Cancel, langmsg::Help};
     for (int i = 0; i < L.button_count; ++i) {
         auto b = dlg->add(std::make_shared<kit::PushButton>());
         place(*b, L.buttons[i]);
         b->font = feldfont();
-        switch (i) {
-            case 0:
-                b->caption = kit::DC_LANGMSG(lEditMode ? 3008 : 1011);
-                b->action = closer(false);
-                break;
-            case 1:
-                b->caption = kit::DC_LANGMSG(1002);
-                b->action = closer(true);
-                break;
-            default:
-                b->caption = kit::DC_LANGMSG(1004);
-                b->action = rt::block([weak](std::span<rt::Value>) {
-                    DC_GUIMEMOHELP(weak.lock());
-                    return rt::Value();
-                });
-        }
+        b->caption = kit::DC_LANGMSG(captions[i]);
+        b->action = actions[i];
     }
+}
 
-    // 10. The line and column box.
-    auto box = dlg->add(std::make_shared<kit::Static>());
+// 10. The line and column box; the loop's step 7 shows the cursor's place in it.
+struct LineColumnDisplay {
+    std::shared_ptr<kit::Static> line, column;
+
+    void show(kit::MultiLineEdit& mle) const {
+        int p = mle.cursor_pos();
+        int r = mle.line_of(p);
+        line->set_caption(display_number(r));
+        column->set_caption(display_number(p - mle.line_start(r) + 1));
+    }
+};
+
+LineColumnDisplay add_line_column_box(kit::Dialog& dlg, const MemoLayout& L) {
+    auto box = dlg.add(std::make_shared<kit::Static>());
     box->type = 12;
     place(*box, L.box);
     auto label = [&box](const Rect& r, std::string font, std::string caption) {
@@ -254,57 +276,96 @@ std::string DC_GUIMEMOEDIT(std::span<rt::Value> args) {
     auto line_value = label(L.line_value, "10.Courier.Bold", "1");
     label(L.col_label, textfont(), " Spalte");
     auto col_value = label(L.col_value, textfont(), "1");
+    return {line_value, col_value};
+}
+
+// 12. The user function: a procedure's name or a callable; anything else means none (NIL).
+rt::Value user_function(const rt::Value& bcUserFunc) {
+    if (bcUserFunc.is_block()) return bcUserFunc;
+    if (bcUserFunc.is_text()) {
+        auto it = procedures().find(rt::UPPER(rt::ALLTRIM(bcUserFunc.text())));
+        if (it != procedures().end()) return it->second;
+    }
+    return {};
+}
+
+// Step 6 of the event loop: the editor's own keys, whatever their target. True when the
+// key ends the loop (Esc, Ctrl+W).
+bool editor_key(const kit::Event& e, const rt::Value& user_func, const std::shared_ptr<rt::Object>& mle) {
+    if (e.code != kit::kEvKeyboard || !e.mp1.is_number()) return false;
+    int key = static_cast<int>(e.mp1.num());
+    if (key == kit::kKeyEsc) {
+        set_memoabbruch(true);
+        return true;
+    }
+    if (key == key_ctrl('W')) {
+        set_memoabbruch(false);
+        return true;
+    }
+    if (!user_func.is_nil() && user_function_key(key)) rt::EVAL(user_func, {key, mle});
+    return false;
+}
+
+// The event loop, until a close event, Esc or Ctrl+W. page: the navigator's lines of a page.
+void event_loop(const std::shared_ptr<kit::MultiLineEdit>& mle, const LineColumnDisplay& display,
+                const rt::Value& user_func, const rt::Value& page) {
+    std::shared_ptr<rt::Object> mle_obj = mle;
+    for (;;) {
+        // 1. The next event: nothing runs between events, so waiting for it is as good as
+        //    polling. 2. A close event ends the loop.
+        kit::Event e = kit::AppEvent(-1);
+        if (e.code == kit::kEvClose) return;
+        // 3. A key for the edit control goes to the navigator first.
+        const bool to_mle = e.code == kit::kEvKeyboard && e.target == mle_obj;
+        if (to_mle) DC_GUIMEMONAV(e.mp1, e.mp2, *mle, page);
+        // 4. Skipped: an empty notification, an event for no object.
+        if ((e.code == kit::kEvSkip && e.mp1.is_nil()) || !e.target) continue;
+        // 5. Its target handles it. The navigator's control keys are its own: the edit
+        //    control's standard bindings of the same keys (select all, cut, copy, redo in a
+        //    widget toolkit) must not undo its move or mark the whole text. Backspace and
+        //    Ctrl+V stay the control's.
+        if (!(to_mle && navigator_key(e.mp1))) kit::handle_event(e);
+        // 6. The editor's keys.
+        if (editor_key(e, user_func, mle_obj)) return;
+        // 7. The line and column display.
+        display.show(*mle);
+    }
+}
+
+}  // namespace
+
+std::string DC_GUIMEMOEDIT(std::span<rt::Value> args) {
+    // 1. Defaults.
+    const MemoArgs a = memo_args(args);
+
+    // 2.-4. Sizes and positions.
+    const kit::Widget& parent = dialog_parent();
+    const MemoLayout L = memo_layout(a.nTop, a.nLeft, a.nBottom, a.nRight, a.lEditMode, parent.width, parent.height);
+
+    // 5. The initial text, returned when the user cancels.
+    const std::string cMemoSave = a.cMemo;
+    auto lAbort = std::make_shared<bool>(false);
+
+    // 6.-10. The dialog, hidden until its controls are there.
+    auto dlg = create_dialog(a, L);
+    auto mle = add_edit_control(*dlg, a, L);
+    add_buttons(dlg, L, a.lEditMode, lAbort);
+    const LineColumnDisplay display = add_line_column_box(*dlg, L);
 
     // 11. Show the edit control, then the dialog.
     mle->visible = true;
     dlg->show();
 
-    // 12. The user function: a procedure's name or a callable; anything else means none.
-    rt::Value user_func;
-    if (bcUserFunc.is_block()) {
-        user_func = bcUserFunc;
-    } else if (bcUserFunc.is_text()) {
-        auto it = procedures().find(rt::UPPER(rt::ALLTRIM(bcUserFunc.text())));
-        if (it != procedures().end()) user_func = it->second;
-    }
+    // 12. The user function.
+    const rt::Value user_func = user_function(a.bcUserFunc);
 
     // 13. Focus on the edit control, cursor at the start.
     kit::SETAPPFOCUS(mle);
     mle->set_cursor_pos(1);
 
-    // The event loop.
-    const rt::Value page = nBottom - nTop + 1;
-    std::shared_ptr<rt::Object> mle_obj = mle;
-    for (;;) {
-        // Nothing runs between events, so waiting for the next one is as good as polling.
-        kit::Event e = kit::AppEvent(-1);
-        if (e.code == kit::kEvClose) break;
-        const bool to_mle = e.code == kit::kEvKeyboard && e.target == mle_obj;
-        if (to_mle) DC_GUIMEMONAV(e.mp1, e.mp2, *mle, page);
-        if ((e.code == kit::kEvSkip && e.mp1.is_nil()) || !e.target) continue;
-        // The navigator's control keys are its own: the edit control's standard bindings of
-        // the same keys (select all, cut, copy, redo in a widget toolkit) must not undo its
-        // move or mark the whole text. Backspace and Ctrl+V stay the control's.
-        if (!(to_mle && navigator_key(e.mp1))) kit::handle_event(e);
-        if (e.code == kit::kEvKeyboard && e.mp1.is_number()) {
-            int key = static_cast<int>(e.mp1.num());
-            if (key == kit::kKeyEsc) {
-                set_memoabbruch(true);
-                break;
-            }
-            if (key == key_ctrl('W')) {
-                set_memoabbruch(false);
-                break;
-            }
-            if (!user_func.is_nil() && user_function_key(key)) rt::EVAL(user_func, {key, mle_obj});
-        }
-        int p = mle->cursor_pos();
-        int line = mle->line_of(p);
-        line_value->set_caption(display_number(line));
-        col_value->set_caption(display_number(p - mle->line_start(line) + 1));
-    }
+    event_loop(mle, display, user_func, a.nBottom - a.nTop + 1);
 
-    // Ending.
+    // Ending: 1. the initial text after "&Abbrechen", else the control's text.
     std::string result;
     if (*lAbort) {
         result = cMemoSave;
@@ -313,12 +374,148 @@ std::string DC_GUIMEMOEDIT(std::span<rt::Value> args) {
         result = mle->get_text();
     }
     if (args.size() >= 15) args[14] = rt::Value(std::shared_ptr<rt::Object>(dlg));
-    if (lDestroy) {
+    // 2. Destroyed, or kept for the caller (oDlg).
+    if (a.lDestroy) {
         dlg->modal_state = 1;
         dlg->destroy();
     }
+    // 3.
     return result;
 }
+
+namespace {
+
+// What the navigator reads from the edit control on entry: p the cursor position, r its
+// line, s the first position of line r, c the column, e the first position of line r + 1,
+// t the text and n its length; and the position arithmetic of its key table over them.
+// A position never splits a CR LF pair (the stored text keeps its line ends).
+struct NavEntry {
+    explicit NavEntry(kit::MultiLineEdit& m)
+        : p(m.cursor_pos()), r(m.line_of(p)), s(m.line_start(r)), c(p - s + 1), e(m.line_start(r + 1)),
+          t(m.get_text()), n(static_cast<int>(t.size())) {}
+
+    int p, r, s, c, e;
+    std::string t;
+    int n;
+
+    char at(int q) const { return q >= 1 && q <= n ? t[q - 1] : '\0'; }
+    // The separators: blank, line feed, carriage return.
+    bool separator(int q) const {
+        char ch = at(q);
+        return ch == ' ' || ch == '\n' || ch == '\r';
+    }
+    // A position that would stand between CR and LF goes before the CR (dir -1) or after
+    // the LF (dir +1).
+    int whole(int q, int dir) const { return q >= 2 && q <= n && at(q - 1) == '\r' && at(q) == '\n' ? q + dir : q; }
+    // Word right's two scans: over the rest of the word, then over the separators.
+    void word_scans(int& q) const {
+        while (!separator(q) && q < n) ++q;
+        while (separator(q) && q < n) ++q;
+    }
+    // Line moves keep the column; a column beyond the end of the target line (a to b - 1,
+    // b the start of the line after it) stops at that line's last position, before its
+    // CR LF when it ends in one.
+    int same_column(int a, int b) const {
+        int q = a + c - 1;
+        int end = b ? whole(b - 1, -1) : n + 1;
+        return std::min(q, end);
+    }
+};
+
+// The cursor moves of the key table (Ctrl+E, X, R, C, S, D, A, F): the new position, 0 for
+// any other key. Moves outside the text are brought into range: the cursor stays where it
+// is for Ctrl+E on the first line, Ctrl+X on the last line, Ctrl+S at position 1 and Ctrl+D
+// at the end of the text; a move down into the last line keeps its column up to the end of
+// the text.
+int cursor_move(int key, const NavEntry& at, kit::MultiLineEdit& oMLE, int rows) {
+    const int p = at.p, r = at.r, n = at.n;
+    switch (key) {
+        case key_ctrl('E'): {  // one line up
+            int a = oMLE.line_start(r - 1);
+            return a ? at.same_column(a, at.s) : p;
+        }
+        case key_ctrl('X'): {  // one line down
+            int a = oMLE.line_start(r + 1);
+            return a ? at.same_column(a, oMLE.line_start(r + 2)) : p;
+        }
+        case key_ctrl('R'): {  // a page up, never before position 1
+            int a = oMLE.line_start(r - rows);
+            int to = a ? at.same_column(a, oMLE.line_start(r - rows + 1)) : 1;
+            return std::max(to, 1);
+        }
+        case key_ctrl('C'): {  // a page down, never beyond the text's length
+            int a = oMLE.line_start(r + rows);
+            int b = oMLE.line_start(r + rows + 1);
+            int to = b == 0 ? n : at.same_column(a, b);
+            to = std::max(std::min(to, n), 1);
+            return at.whole(to, -1);
+        }
+        case key_ctrl('S'):
+            return p > 1 ? at.whole(p - 1, -1) : p;
+        case key_ctrl('D'):
+            return p <= n ? at.whole(p + 1, +1) : p;
+        case key_ctrl('A'): {  // word left
+            int q = p - 1;
+            while (at.separator(q) && q > 1) --q;
+            while (!at.separator(q) && q > 1) --q;
+            return at.whole(std::max(q + 1, 1), -1);
+        }
+        case key_ctrl('F'): {  // word right
+            int q = p + 1;
+            at.word_scans(q);
+            return at.whole(std::min(q - 1, n + 1), +1);
+        }
+        default:
+            return 0;
+    }
+}
+
+// The edits of the key table (Ctrl+G, T, N, Y), in edit mode only.
+void text_edit(int key, const NavEntry& at, kit::MultiLineEdit& oMLE) {
+    if (!oMLE.editable) return;
+    const int p = at.p;
+    switch (key) {
+        case key_ctrl('G'):  // the character after the cursor (a line end as a whole)
+            if (p <= at.n) {
+                oMLE.set_mark(p, at.whole(p + 1, +1));
+                oMLE.delete_mark();
+            }
+            break;
+        case key_ctrl('T'): {  // delete to the next word
+            int q = p + 1;
+            at.word_scans(q);
+            oMLE.set_mark(p, at.whole(q, +1));
+            oMLE.delete_mark();
+            break;
+        }
+        case key_ctrl('N'):  // an empty line above the current one
+            oMLE.insert(at.s, "\r\n");
+            break;
+        case key_ctrl('Y'):  // the current line with its line break; the last line to the end
+            oMLE.set_mark(at.s, at.e ? at.e : at.n + 1);
+            oMLE.delete_mark();
+            break;
+    }
+}
+
+// After every key, 1. and 2.: when the cursor's line lies outside the visible page (the
+// line number is compared with the first visible character position), a blank inserted and
+// deleted again at the cursor makes the control scroll to it; the text stays as it was.
+void scroll_to_cursor(kit::MultiLineEdit& oMLE, int rows) {
+    int q = oMLE.cursor_pos();
+    int f = oMLE.first_visible();
+    int line = oMLE.line_of(q);
+    if (line >= f && line <= f + rows - 1) return;
+    if (oMLE.editable) {
+        oMLE.insert(q, " ");
+        oMLE.set_mark(q, q + 1);
+        oMLE.delete_mark();
+    } else {
+        oMLE.set_cursor_pos(q);
+    }
+}
+
+}  // namespace
 
 int DC_GUIMEMONAV(const rt::Value& mp1, const rt::Value& mp2, kit::MultiLineEdit& oMLE, const rt::Value& nRows) {
     (void)mp2;
@@ -327,132 +524,17 @@ int DC_GUIMEMONAV(const rt::Value& mp1, const rt::Value& mp2, kit::MultiLineEdit
     // Its table: the navigator's keys, and Backspace and Ctrl+V, which stay the control's own.
     if (!navigator_key(mp1) && key != kit::kKeyBackspace && key != key_ctrl('V')) return 0;
     const int rows = nRows.is_number() ? static_cast<int>(nRows.num()) : oMLE.height / 20;
+
+    // On entry: the window with the input focus, and the edit control's state.
     std::shared_ptr<kit::Widget> had_focus = kit::focus_widget();
+    const NavEntry at(oMLE);
 
-    int p = oMLE.cursor_pos();
-    const int r = oMLE.line_of(p);
-    const int s = oMLE.line_start(r);
-    const int c = p - s + 1;
-    const int e = oMLE.line_start(r + 1);
-    const std::string t = oMLE.get_text();
-    const int n = static_cast<int>(t.size());
-    const bool editable = oMLE.editable;
+    // The key: a move puts the cursor at the new position with nothing marked.
+    if (int to = cursor_move(key, at, oMLE, rows)) oMLE.set_cursor_pos(to);
+    text_edit(key, at, oMLE);
 
-    auto at = [&](int q) { return q >= 1 && q <= n ? t[q - 1] : '\0'; };
-    auto separator = [&](int q) {
-        char ch = at(q);
-        return ch == ' ' || ch == '\n' || ch == '\r';
-    };
-    // A position never splits a CR LF pair (the stored text keeps its line ends): one that
-    // would stand between CR and LF goes before the CR (dir -1) or after the LF (dir +1).
-    auto whole = [&](int q, int dir) { return q >= 2 && q <= n && at(q - 1) == '\r' && at(q) == '\n' ? q + dir : q; };
-    auto word_scans = [&](int& q) {
-        while (!separator(q) && q < n) ++q;
-        while (separator(q) && q < n) ++q;
-    };
-    // Line moves keep the column; a column beyond the end of the target line (a to b - 1,
-    // b the start of the line after it) stops at that line's last position, before its
-    // CR LF when it ends in one.
-    auto same_column = [&](int a, int b) {
-        int q = a + c - 1;
-        int end = b ? whole(b - 1, -1) : n + 1;
-        return std::min(q, end);
-    };
-
-    // Moves outside the text are brought into range: the cursor stays where it is for
-    // Ctrl+E on the first line, Ctrl+X on the last line, Ctrl+S at position 1 and Ctrl+D at
-    // the end of the text; a move down into the last line keeps its column up to the end of
-    // the text.
-    int to = 0;  // new cursor position, 0: none
-    switch (key) {
-        case kit::kKeyBackspace:  // the edit control's own
-        case key_ctrl('V'):       // the edit control's own
-            break;
-        case key_ctrl('G'):  // the character after the cursor (a line end as a whole)
-            if (editable && p <= n) {
-                oMLE.set_mark(p, whole(p + 1, +1));
-                oMLE.delete_mark();
-            }
-            break;
-        case key_ctrl('E'): {  // one line up
-            int a = oMLE.line_start(r - 1);
-            to = a ? same_column(a, s) : p;
-            break;
-        }
-        case key_ctrl('X'): {  // one line down
-            int a = oMLE.line_start(r + 1);
-            to = a ? same_column(a, oMLE.line_start(r + 2)) : p;
-            break;
-        }
-        case key_ctrl('R'): {  // a page up, never before position 1
-            int a = oMLE.line_start(r - rows);
-            to = a ? same_column(a, oMLE.line_start(r - rows + 1)) : 1;
-            to = std::max(to, 1);
-            break;
-        }
-        case key_ctrl('C'): {  // a page down, never beyond the text's length
-            int a = oMLE.line_start(r + rows);
-            int b = oMLE.line_start(r + rows + 1);
-            to = b == 0 ? n : same_column(a, b);
-            to = std::max(std::min(to, n), 1);
-            to = whole(to, -1);
-            break;
-        }
-        case key_ctrl('S'):
-            to = p > 1 ? whole(p - 1, -1) : p;
-            break;
-        case key_ctrl('D'):
-            to = p <= n ? whole(p + 1, +1) : p;
-            break;
-        case key_ctrl('A'): {  // word left
-            int q = p - 1;
-            while (separator(q) && q > 1) --q;
-            while (!separator(q) && q > 1) --q;
-            to = whole(std::max(q + 1, 1), -1);
-            break;
-        }
-        case key_ctrl('F'): {  // word right
-            int q = p + 1;
-            word_scans(q);
-            to = whole(std::min(q - 1, n + 1), +1);
-            break;
-        }
-        case key_ctrl('T'): {  // delete to the next word
-            if (editable) {
-                int q = p + 1;
-                word_scans(q);
-                oMLE.set_mark(p, whole(q, +1));
-                oMLE.delete_mark();
-            }
-            break;
-        }
-        case key_ctrl('N'):  // an empty line above the current one
-            if (editable) oMLE.insert(s, "\r\n");
-            break;
-        case key_ctrl('Y'):  // the current line with its line break; the last line to the end
-            if (editable) {
-                oMLE.set_mark(s, e ? e : n + 1);
-                oMLE.delete_mark();
-            }
-            break;
-    }
-    if (to) oMLE.set_cursor_pos(to);
-
-    // Redisplay: when the cursor's line lies outside the visible page (the line number is
-    // compared with the first visible character position), a blank inserted and deleted
-    // again at the cursor makes the control scroll to it; the text stays as it was.
-    int q = oMLE.cursor_pos();
-    int f = oMLE.first_visible();
-    int line = oMLE.line_of(q);
-    if (line < f || line > f + rows - 1) {
-        if (editable) {
-            oMLE.insert(q, " ");
-            oMLE.set_mark(q, q + 1);
-            oMLE.delete_mark();
-        } else {
-            oMLE.set_cursor_pos(q);
-        }
-    }
+    // After every key: 1.-2. the cursor's line on the page; 3. the focus back.
+    scroll_to_cursor(oMLE, rows);
     if (had_focus) kit::SETAPPFOCUS(had_focus);
     return 0;
 }

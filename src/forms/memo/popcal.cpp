@@ -44,7 +44,7 @@ bool POPCAL(const rt::Value& dDate) {
 
 void ADDBUTTONS(const rt::Array& GetList) {
     auto add = [&GetList](const char* caption, double row, double col, int code) {
-        rt::AADD(GetList, kit::DC_GETTEMPLATE(10));
+        rt::AADD(GetList, kit::DC_GETTEMPLATE(kit::EntryKind::Button));
         kit::DC_GETLISTSET(GetList, kit::setting::Caption, caption);
         kit::DC_GETLISTSET(GetList, kit::setting::Row, row);
         kit::DC_GETLISTSET(GetList, kit::setting::Col, col);

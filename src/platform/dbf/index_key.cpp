@@ -57,7 +57,7 @@ IndexKey::IndexKey(std::string_view expr, const std::vector<Field>& fields,
     auto fail = [&]() {
         throw rt::Error("Indexausdruck "_cp + std::string(rt::TRIM(expr)) + " nicht auswertbar (" +
                             file_text(index_file) + ")",
-                        "ORDLISTADD", file_text(index_file));
+                        "ORDLISTADD", file_name(index_file));
     };
     auto field_of = [&](const std::string& name, Term& t) {
         if (name.empty()) fail();

@@ -5,6 +5,7 @@
 
 #include "os/drives.h"
 #include "os/error_handler.h"
+#include "os/file_errors.h"
 #include "runtime/cp850.h"
 #include "runtime/error.h"
 #include "runtime/settings.h"
@@ -38,12 +39,6 @@ std::string base_name(std::string_view file) {
     return name;
 }
 
-void check_folder(const fs::path& p, std::string_view op) {
-    std::error_code ec;
-    fs::path dir = p.parent_path();
-    if (!dir.empty() && !fs::is_directory(dir, ec)) io_error(op, p, ENOTDIR, true);
-}
-
 Table& cur(std::string_view op) { return areas().need(op); }
 
 int area_of(const rt::Value& area, std::string_view op) {
@@ -75,7 +70,7 @@ public:
 
 void DBCREATE(std::string_view file, const std::vector<Field>& fields) {
     fs::path p = table_file(file, ".dbf");
-    check_folder(p, "DBCREATE");
+    os::check_folder(p, "DBCREATE");
     // an export's copy of the file waiting for its index is given up: the new table replaces it
     areas().staged().drop(p);
     std::vector<Field> list;
@@ -103,7 +98,7 @@ int area_to_use(bool new_area) {
 // Opens the table file p, named file, into area.
 void use_table(int area, const fs::path& p, std::string_view file, std::string_view alias,
                std::optional<bool> shared, bool readonly) {
-    check_folder(p, "DBUSEAREA");
+    os::check_folder(p, "DBUSEAREA");
     bool sh = shared.value_or(!rt::settings().exclusive);
     std::unique_ptr<Table> t;
     try {
@@ -269,7 +264,7 @@ void DBZAP() { cur("DBZAP").zap(); }
 void DbExport(std::string_view target) {
     Table& t = cur("_DBEXPORT");
     fs::path p = table_file(target, ".dbf");
-    check_folder(p, "_DBEXPORT");
+    os::check_folder(p, "_DBEXPORT");
     // an earlier copy to the target in this run gives way (it holds the old set there)
     areas().staged().drop(p);
     areas().staged().keep(TableExport(t, p).run());
@@ -278,7 +273,7 @@ void DbExport(std::string_view target) {
 void DBCREATEINDEX(std::string_view ntx_file, std::string_view key_expr, bool unique) {
     Table& t = cur("DBCREATEINDEX");
     fs::path p = table_file(ntx_file, ".ntx");
-    check_folder(p, "DBCREATEINDEX");
+    os::check_folder(p, "DBCREATEINDEX");
     t.create_index(p, key_expr, unique);
 }
 

@@ -10,7 +10,7 @@ namespace kit {
 namespace {
 void add(const rt::Array& l, EntryKind kind, const rt::Value& caption, int row, int col, int w, int h,
          const std::string& font) {
-    rt::AADD(l, DC_GETTEMPLATE(static_cast<int>(kind), kind == EntryKind::Button ? rt::Value() : rt::Value(1)));
+    rt::AADD(l, DC_GETTEMPLATE(kind));
     DC_GETLISTSET(l, setting::Caption, caption);
     DC_GETLISTSET(l, setting::Row, row);
     DC_GETLISTSET(l, setting::Col, col);

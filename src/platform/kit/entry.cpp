@@ -11,6 +11,15 @@ rt::Value DC_GETTEMPLATE(const rt::Value& kind, const rt::Value& subkind) {
     return e;
 }
 
+rt::Value DC_GETTEMPLATE(EntryKind kind) {
+    const int k = static_cast<int>(kind);
+    switch (kind) {
+        case EntryKind::Input: return DC_GETTEMPLATE(k, 0);
+        case EntryKind::Button: return DC_GETTEMPLATE(k);
+        default: return DC_GETTEMPLATE(k, 1);  // a frame, a text
+    }
+}
+
 void DC_GETLISTSET(const rt::Array& list, int n, const rt::Value& value) {
     if (!list || list->empty() || !list->back().is_array())
         throw rt::Error("Dialogliste ohne Eintrag", "DC_GETLISTSET");
@@ -21,7 +30,7 @@ void DC_GETLISTSET(const rt::Array& list, int n, const rt::Value& value) {
 }
 
 void add_text_entry(const rt::Array& list, const rt::Value& caption, const rt::Value& row, const rt::Value& col) {
-    rt::AADD(list, DC_GETTEMPLATE(12, 1));
+    rt::AADD(list, DC_GETTEMPLATE(EntryKind::Text));
     DC_GETLISTSET(list, setting::Caption, caption);
     DC_GETLISTSET(list, setting::Row, row);
     DC_GETLISTSET(list, setting::Col, col);
@@ -42,13 +51,10 @@ rt::Value entry_setting(const rt::Value& entry, int n) {
 EntryKind entry_kind(const rt::Value& entry) {
     rt::Value k = entry_setting(entry, setting::Kind);
     if (!k.is_number()) return EntryKind::Other;
-    switch (static_cast<int>(k.num())) {
-        case 1: return EntryKind::Frame;
-        case 2: return EntryKind::Input;
-        case 10: return EntryKind::Button;
-        case 12: return EntryKind::Text;
-        default: return EntryKind::Other;
-    }
+    const auto kind = static_cast<EntryKind>(static_cast<int>(k.num()));
+    for (EntryKind shown : {EntryKind::Frame, EntryKind::Input, EntryKind::Button, EntryKind::Text})
+        if (kind == shown) return kind;
+    return EntryKind::Other;
 }
 
 }  // namespace kit

@@ -9,7 +9,7 @@
 
 namespace kit {
 
-// Entry kinds: the first argument of DC_GETTEMPLATE.
+// Entry kinds: the first argument of DC_GETTEMPLATE (Other: any number the kit does not show).
 enum class EntryKind { Frame = 1, Input = 2, Button = 10, Text = 12, Other = 0 };
 
 namespace setting {
@@ -42,12 +42,15 @@ inline constexpr int Count = 60;       // settings of a new entry; DC_GETLISTSET
 // DC_GETTEMPLATE(kind, subkind): a new entry with the kit's defaults (all settings NIL but
 // kind and subkind).
 rt::Value DC_GETTEMPLATE(const rt::Value& kind, const rt::Value& subkind = {});
+// DC_GETTEMPLATE of a kind with the subkind the forms give it: a frame (1, 1), a text
+// (12, 1), an input (2, 0), a button (10, no subkind).
+rt::Value DC_GETTEMPLATE(EntryKind kind);
 // DC_GETLISTSET(list, n, value): sets setting n of the last entry of the list.
 void DC_GETLISTSET(const rt::Array& list, int n, const rt::Value& value);
 // DC_GETIDDEFAULT(NIL, name, prefix): the entry identifier prefix + name ("GET_zugriff").
 rt::Value DC_GETIDDEFAULT(const rt::Value& id, const rt::Value& name, const rt::Value& prefix);
 
-// Appends a text entry (DC_GETTEMPLATE(12, 1)) with its caption at grid row and column, the
+// Appends a text entry (DC_GETTEMPLATE(EntryKind::Text)) with its caption at grid row and column, the
 // way the forms put their labels on.
 void add_text_entry(const rt::Array& list, const rt::Value& caption, const rt::Value& row, const rt::Value& col);
 

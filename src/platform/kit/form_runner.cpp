@@ -192,7 +192,7 @@ void FormRunner::own_key(int key) {
             case kKeyBackspace: buf_.backspace(); return;
             case kKeyDelete: buf_.del(); return;
             default:
-                if (is_char_key(key)) buf_.type(static_cast<unsigned char>(key));
+                if (is_char_key(key) && !buf_.type(static_cast<unsigned char>(key))) view().refuse_char();
                 return;
         }
     }

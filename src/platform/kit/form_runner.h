@@ -22,7 +22,7 @@
 // Usage (a J/N question; the scripted view plays the keys in tests):
 //     rt::Array GetList = rt::array();
 //     kit::add_text_entry(GetList, "Noch ein Objekt J/N ", 3, 5);
-//     rt::AADD(GetList, kit::DC_GETTEMPLATE(2, 0));
+//     rt::AADD(GetList, kit::DC_GETTEMPLATE(kit::EntryKind::Input));
 //     kit::DC_GETLISTSET(GetList, kit::setting::DataLink,
 //                        kit::DC_GETANCHORCB("antwort2", {}, rt::get("antwort2"), "!", {}, {}, {}, "antwort2"));
 //     kit::DC_GETLISTSET(GetList, kit::setting::Row, 3 - 0.15);

@@ -1,13 +1,13 @@
 // The dialog kit in one include: what the system's procedures call.
 //
-//   entry.h          DC_GETTEMPLATE, DC_GETLISTSET, DC_GETIDDEFAULT, setting numbers
+//   entry.h          DC_GETTEMPLATE, DC_GETLISTSET, DC_GETIDDEFAULT, entry kinds, setting numbers
 //   data_link.h      DC_GETANCHORCB (field or variable, fixed when made; "O" object anchor)
 //   form_runner.h    DC_READGUI (30 arguments, readgui_arg), form options (option), key
 //                    handler actions and exit codes (action), DC_READGUIEVENT, DC_GETREFRESH
 //   message_box.h    DC_MSGBOX (21 arguments, msgbox_arg), show_box
 //   key_bindings.h   SETKEY, SETAPPEVENT, DC_SETKEYACTIVE, LASTKEY, INKEY
 //   keys.h, event.h  key and event codes
-//   lang_texts.h     DC_LANGSET, DC_LANGMSG
+//   lang_texts.h     DC_LANGSET, DC_LANGMSG and its text numbers (langmsg)
 //   gui_settings.h   DC_GUI, DC_SETCOLOR, DC_ICONDEFAULT, DC_GETBITMAP
 //   app_window.h     SETAPPWINDOW, SETAPPFOCUS, DC_SETAPPFOCUS, CENTERCONTROL, AppDesktop
 //   dialog_window.h  Dialog (main window, dialogs with their own loop), PushButton, Static

@@ -16,19 +16,19 @@ int DC_LANGGET() { return language(); }
 
 std::string DC_LANGMSG(int n) {
     switch (n) {
-        case 1001: return "&OK";
-        case 1002: return "&Abbrechen";
-        case 1003: return "&Ja";
-        case 1004: return "&Hilfe";
-        case 1005: return "&Nein";
-        case 1011: return "&Beenden";
-        case 3008: return "&Speichern";
-        case 4017: return "Zeilen";
-        case 4018: return "Spalten";
-        case 4019: return "Zeile";
-        case 4020: return "Spalte";
-        case 5001: return "Wiederholen";
-        case 5002: return "Fehler";
+        case langmsg::Ok: return "&OK";
+        case langmsg::Cancel: return "&Abbrechen";
+        case langmsg::Yes: return "&Ja";
+        case langmsg::Help: return "&Hilfe";
+        case langmsg::No: return "&Nein";
+        case langmsg::Quit: return "&Beenden";
+        case langmsg::Save: return "&Speichern";
+        case langmsg::Lines: return "Zeilen";
+        case langmsg::Columns: return "Spalten";
+        case langmsg::Line: return "Zeile";
+        case langmsg::Column: return "Spalte";
+        case langmsg::Retry: return "Wiederholen";
+        case langmsg::Error: return "Fehler";
         default: return "";
     }
 }

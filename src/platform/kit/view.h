@@ -12,10 +12,11 @@
 
 #include "entry.h"
 #include "event.h"
-#include "multiline_edit.h"
 
 namespace kit {
 
+class Dialog;
+class Widget;
 
 // One entry of a running form as it is shown.
 struct ShownEntry {
@@ -91,11 +92,10 @@ public:
     virtual void update_window(Widget& w) = 0;
     virtual void destroy_window(Dialog& d) = 0;
     virtual void set_focus(Widget& w) { (void)w; }
-    // The real edit control behind a multi-line edit; null keeps the kit's text model.
-    virtual std::unique_ptr<MleBackend> make_mle(MultiLineEdit& m) {
-        (void)m;
-        return nullptr;
-    }
+    // A character typed was refused: the code page lacks it, or the focused input cannot
+    // hold it under its picture. Nothing of it is shown or stored; the view gives the sign
+    // of a refused key, the same wherever it was typed.
+    virtual void refuse_char() {}
 };
 
 // W(text, font): the width in pixels of a text in a compound font, as the view measures it

@@ -1,6 +1,9 @@
 #include "drives.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -25,6 +28,8 @@ struct State {
     std::map<char, DriveInfo> mapped;
     char current = 'C';
     std::map<char, std::string> folders;  // current folder per drive
+    // Paths resolved and their folders, with the names the program wrote for them.
+    std::map<fs::path, std::string> named;
     bool ready = false;
 };
 
@@ -103,6 +108,22 @@ std::string join(const std::vector<std::string>& parts) {
     throw rt::Error("Laufwerk " + std::string(what) + " ist nicht vorhanden", "DRIVE", std::string(what));
 }
 
+// A path as a key of the names: normal form, without a trailing separator.
+fs::path name_key(const fs::path& p) {
+    fs::path k = p.lexically_normal();
+    return k.has_filename() || !k.has_parent_path() ? k : k.parent_path();
+}
+
+// Keeps the name the program wrote for a resolved path, and for its folder.
+void remember(const fs::path& resolved, const DosPath& p) {
+    const std::string drive = std::string(1, p.drive) + ":";
+    state().named[name_key(resolved)] = drive + p.path;
+    if (p.path.size() > 1) {
+        const std::size_t cut = p.path.find_last_of('\\');
+        state().named[name_key(resolved.parent_path())] = drive + p.path.substr(0, cut ? cut : 1);
+    }
+}
+
 // The folder a letter stands for, whether it is there or not.
 fs::path folder_of(char upper) {
     State& s = state();
@@ -149,14 +170,34 @@ fs::path drive_folder(char letter) {
     ensure_ready();
     if (!std::isalpha(static_cast<unsigned char>(letter))) bad_drive(std::string(1, letter) + ":");
     letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-    if (!drive_exists(letter)) {
+    const fs::path folder = folder_of(letter);
+    if (int err = folder_missing(folder)) {
         // The text says where the letter points on this machine, so the user knows what to
         // plug in or mount; then the operation can be tried again.
         const std::string what = std::string(1, letter) + ":";
-        throw rt::Error("Laufwerk " + what + " (" + rt::from_utf8(folder_of(letter).string()) + ") ist nicht vorhanden",
-                        "DRIVE", what, 0, true);
+        throw rt::Error("Laufwerk " + what + " (" + rt::from_utf8(folder.string()) + ") ist nicht vorhanden", "DRIVE",
+                        what, err, true);
     }
-    return folder_of(letter);
+    return folder;
+}
+
+int folder_missing(const fs::path& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return errno;
+    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+std::string dos_name(const fs::path& p) {
+    ensure_ready();
+    const auto& named = state().named;
+    const fs::path k = name_key(p);
+    if (auto it = named.find(k); it != named.end()) return it->second;
+    if (auto it = named.find(name_key(k.parent_path())); it != named.end() && k.has_filename()) {
+        std::string folder = it->second;
+        if (folder.back() != '\\') folder += '\\';
+        return folder + rt::from_utf8(k.filename().string());
+    }
+    return {};
 }
 
 char current_drive() {
@@ -237,6 +278,7 @@ fs::path resolve(std::string_view dos) {
         }
         cur /= name;
     }
+    remember(cur, p);
     return cur;
 }
 

@@ -45,8 +45,20 @@ struct ResolvedPath {
     std::filesystem::path path;  // resolve(dos)
 };
 
+// The name the program wrote for a path it had resolved: "A:\OUT\xkdobjekt.dbf" as typed,
+// with the drive letter in capitals and "." and ".." resolved. A file in a folder that was
+// resolved so has the folder's name and its own (a memo file beside its table); any other
+// path has none ("").
+std::string dos_name(const std::filesystem::path& p);
+
+// Whether a folder is there: 0 when it is, else the OS code of what stands in the way,
+// ENOENT (2) where it or a folder above it does not exist, ENOTDIR (20) where a file stands
+// in its place or on its way.
+int folder_missing(const std::filesystem::path& folder);
+
 // The folder a drive letter stands for. When that folder is not there (a stick not plugged
-// in) it throws an rt::Error that names the folder and can be retried.
+// in) it throws an rt::Error that names the folder, carries folder_missing's code and can
+// be retried.
 std::filesystem::path drive_folder(char letter);
 bool drive_exists(char letter);
 bool drive_removable(char letter);

@@ -186,8 +186,8 @@ bool EMPTY(const Value& v) {
 
 std::string HARDCR(std::string_view s) {
     std::string out(s);
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) == 141) c = '\r';
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        if (static_cast<unsigned char>(out[i]) == 141 && out[i + 1] == '\n') out[i] = '\r';
     return out;
 }
 

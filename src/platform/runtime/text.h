@@ -40,7 +40,9 @@ int ASC(std::string_view s);
 bool IN(std::string_view a, std::string_view b);
 // NIL, blank texts (blanks, tabs, CR, LF), 0, false, the empty date and the empty array.
 bool EMPTY(const Value& v);
-// Soft carriage returns (character 141) become hard ones (character 13).
+// Soft returns become hard ones: a soft return is character 141 followed by a line feed
+// (10), and its 141 becomes 13. A 141 without a line feed after it is the letter "ì" of
+// code page 850 and stays.
 std::string HARDCR(std::string_view s);
 // MEMORY(0): free main memory in kilobytes.
 double MEMORY(int what);

@@ -2,12 +2,14 @@
 // real edit control; a note comes back byte for byte but for what the user typed, which
 // comes back as code page 850 with CR LF line ends.
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -434,3 +436,63 @@ TEST_F(QtMemoTest, InputMethodTextIsTyped) {
     });
     EXPECT_EQ(run_editor(editor_args("ab")), "éü!ab"_cp);
 }
+
+// A character that code page 850 lacks never reaches the screen, typed, committed by an
+// input method or pasted: it is refused with the view's sign, once for each refusal, and
+// the characters around it are taken.
+struct RefusedCase {
+    const char* name;
+    std::function<void(QPlainTextEdit*)> enter;  // enters "a€b" at the cursor
+};
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+const RefusedCase kRefused[] = {
+    {"Typed",
+     [](QPlainTextEdit* e) {
+         QTest::keyClicks(e, "a");
+         // AltGr+E on a German keyboard: the window system reports the euro sign as the key.
+         QTest::sendKeyEvent(QTest::Click, e, static_cast<Qt::Key>(0x20AC), QString::fromUtf8("€"), Qt::NoModifier);
+         QTest::keyClicks(e, "b");
+     }},
+    {"InputMethod",
+     [](QPlainTextEdit* e) {
+         QInputMethodEvent im;
+         im.setCommitString(QString::fromUtf8("a€b"));
+         QApplication::sendEvent(e, &im);
+     }},
+    {"Pasted",
+     [](QPlainTextEdit* e) {
+         QApplication::clipboard()->setText(QString::fromUtf8("a€b"));
+         QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+     }},
+    {"PastedAlone",  // nothing left to insert: the mark stays as it was
+     [](QPlainTextEdit* e) {
+         QApplication::clipboard()->setText(QString::fromUtf8("€"));
+         QTest::keyClicks(e, "a");
+         QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+         QTest::keyClicks(e, "b");
+     }},
+};
+
+class RefusedCharacter : public QtMemoTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedCharacter, IsNeitherShownNorStored) {
+    QSignalSpy refused(view, &kit::qt::QtView::charRefused);
+    std::string shown;
+    when_waiting([&] {
+        ASSERT_NE(editor_window("Notiz"), nullptr);
+        auto* e = editor_window("Notiz")->findChild<QPlainTextEdit*>();
+        GetParam().enter(e);
+        when_waiting([&shown, e] {
+            shown = e->toPlainText().toStdString();
+            QTest::keyClick(e, Qt::Key_W, Qt::ControlModifier);
+        });
+    });
+    EXPECT_EQ(run_editor(editor_args("Kessel")), "abKessel");
+    EXPECT_EQ(shown, "abKessel");
+    EXPECT_EQ(refused.count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RefusedCharacter, ::testing::ValuesIn(kRefused),
+                         [](const auto& i) { return std::string(i.param.name); });
+

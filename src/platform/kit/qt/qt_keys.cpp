@@ -1,6 +1,7 @@
 #include "qt_keys.h"
 
 #include <QKeyEvent>
+#include <QString>
 
 #include "kit/keys.h"
 #include "runtime/cp850.h"
@@ -56,6 +57,13 @@ int char_code(const QString& typed) {
                             : typed[0].unicode();
     int c = rt::cp850_of(cp);
     return c < 0 ? 0 : c;
+}
+
+QString in_code_page(const QString& text) {
+    QString kept;
+    for (QChar c : text)
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || rt::cp850_of(c.unicode()) >= 0) kept += c;
+    return kept;
 }
 
 }  // namespace kit::qt

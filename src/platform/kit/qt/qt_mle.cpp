@@ -3,11 +3,13 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <algorithm>
 
 #include "kit/keys.h"
+#include "qt_keys.h"
 #include "qt_look.h"
 #include "qt_view.h"
 #include "runtime/cp850.h"
@@ -46,8 +48,9 @@ QString widget_form(const std::string& s) {
     return w;
 }
 
-// The stored bytes of characters the widget took in: a line break is CR LF, a character
-// that code page 850 lacks is '?'. Each widget character gives one unit.
+// The stored bytes of characters the widget took in: a line break is CR LF. A character
+// that code page 850 lacks never gets in (MleWidget); were one to, it would be '?'. Each
+// widget character gives one unit.
 std::string stored_form(const QString& w, std::vector<unsigned char>& units) {
     std::string s;
     for (QChar c : w) {
@@ -63,6 +66,22 @@ std::string stored_form(const QString& w, std::vector<unsigned char>& units) {
     return s;
 }
 }  // namespace
+
+MleWidget::MleWidget(QtView& v, QWidget* parent) : QPlainTextEdit(parent), v_(v) {}
+
+void MleWidget::insertFromMimeData(const QMimeData* source) {
+    const QString text = source && source->hasText() ? source->text() : QString();
+    const QString kept = in_code_page(text);
+    if (kept == text) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    v_.refuse_char();
+    if (kept.isEmpty()) return;
+    QMimeData only;
+    only.setText(kept);
+    QPlainTextEdit::insertFromMimeData(&only);
+}
 
 QtMle::QtMle(QtView& v, MultiLineEdit& m, QPlainTextEdit* edit) : v_(v), m_(m), edit_(edit) {
     if (edit_)

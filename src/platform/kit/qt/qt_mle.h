@@ -5,6 +5,8 @@
 // document as they happen and applied to the stored text, so characters the user did not
 // touch keep their bytes (a hard blank stays 255, a lone LF stays LF); a line break the
 // user makes is stored as CR LF. Every position that crosses between the two is mapped here.
+// Nothing enters the widget that code page 850 lacks: typed, such a character is refused
+// by the view (qt_view.cpp), pasted or dropped by the widget itself, with the same sign.
 #pragma once
 
 #include <QMetaObject>
@@ -18,6 +20,20 @@
 namespace kit::qt {
 
 class QtView;
+
+// The edit control's widget: what is pasted or dropped into it is taken in only as far as
+// the code page has it; the rest is refused (QtView::refuse_char), and nothing at all is
+// changed when nothing is left.
+class MleWidget : public QPlainTextEdit {
+public:
+    MleWidget(QtView& v, QWidget* parent);
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    QtView& v_;
+};
 
 class QtMle : public MleBackend {
 public:

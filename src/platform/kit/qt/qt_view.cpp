@@ -175,109 +175,54 @@ std::shared_ptr<rt::Object> QtView::object_of(QObject* o) const {
     return nullptr;
 }
 
+void QtView::push(int code, std::shared_ptr<rt::Object> target, rt::Value mp2) {
+    Event e;
+    e.code = code;
+    e.mp2 = std::move(mp2);
+    e.target = std::move(target);
+    push(std::move(e));
+}
+
+void QtView::refuse_char() {
+    QApplication::beep();
+    emit charRefused();
+}
+
+namespace {
+// The main window and the dialogs of their own loops: the top-level windows that are not
+// a form or a box (those report to the model themselves).
+bool own_loop_window(QWidget* w) {
+    return w->isWindow() && !qobject_cast<FormWindow*>(w) && !qobject_cast<BoxWindow*>(w);
+}
+}  // namespace
+
 bool QtView::eventFilter(QObject* watched, QEvent* event) {
     if (!watched->isWidgetType()) return false;
     switch (event->type()) {
-        case QEvent::KeyPress: {
-            if (replaying) return false;
-            auto* k = static_cast<QKeyEvent*>(event);
-            int code = key_code(*k);
-            if (code) {
-                Event e = key_event(code, object_of(watched));
-                e.native = std::make_shared<QKeyEvent>(k->type(), k->key(), k->modifiers(), k->text(),
-                                                       k->isAutoRepeat(), static_cast<ushort>(k->count()));
-                push(std::move(e));
-            }
-            return true;  // keys reach the model only
-        }
+        case QEvent::KeyPress:
+            return key_pressed(watched, *static_cast<QKeyEvent*>(event));
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+            return !replaying;
+        case QEvent::InputMethod:
+            return input_method(watched, *static_cast<QInputMethodEvent*>(event));
         case QEvent::FocusIn:
             // Qt marks a whole input when its window gets active; show the runner's cursor.
             if (auto* le = qobject_cast<QLineEdit*>(watched))
                 QTimer::singleShot(0, le, [le] { show_cursor(le); });
             return false;
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-            return !replaying;
-        case QEvent::InputMethod: {
-            // Characters an input method commits (dead keys, compose) go the way of typed
-            // keys, mapped and checked as they are; the widget keeps only the composition.
-            if (replaying) return false;
-            auto* im = static_cast<QInputMethodEvent*>(event);
-            const QString typed = im->commitString();
-            if (typed.isEmpty() && im->replacementLength() == 0) return false;
-            auto obj = object_of(watched);
-            for (qsizetype i = 0; i < typed.size(); ++i) {
-                const bool pair = typed[i].isHighSurrogate() && i + 1 < typed.size();
-                int code = char_code(typed.mid(i, pair ? 2 : 1));
-                if (pair) ++i;
-                if (is_char_key(code)) push(key_event(code, obj));
-            }
-            QInputMethodEvent composing(im->preeditString(), im->attributes());
-            const bool was = replaying;
-            replaying = true;
-            QApplication::sendEvent(watched, &composing);
-            replaying = was;
-            return true;
-        }
-        case QEvent::MouseButtonPress: {
-            // A click into an input of a form asks the runner for the focus.
-            if (auto* le = qobject_cast<QLineEdit*>(watched)) {
-                if (auto obj = object_of(le)) {
-                    Event e;
-                    e.code = kEvFocus;
-                    e.target = obj;
-                    push(std::move(e));
-                    return true;
-                }
-            }
+        case QEvent::MouseButtonPress:
+            return mouse_pressed(watched);
+        case QEvent::MouseButtonRelease:
+            mouse_released(watched);
             return false;
-        }
-        case QEvent::MouseButtonRelease: {
-            // A click into an edit control has put its cursor (and the focus) there: an
-            // event for the dialog's loop, which shows the new place.
-            auto obj = object_of(watched);
-            if (dynamic_cast<MultiLineEdit*>(obj.get())) {
-                Event e;
-                e.code = kEvFocus;
-                e.target = obj;
-                push(std::move(e));
-            }
+        case QEvent::Resize:
+            window_resized(static_cast<QWidget*>(watched), static_cast<QResizeEvent*>(event)->size());
             return false;
-        }
-        case QEvent::Resize: {
-            // A generic window the user resized: the model learns it through its queue.
-            auto* w = static_cast<QWidget*>(watched);
-            if (!w->isWindow() || qobject_cast<FormWindow*>(w) || qobject_cast<BoxWindow*>(w)) return false;
-            auto obj = object_of(w);
-            auto* d = dynamic_cast<Dialog*>(obj.get());
-            if (!d) return false;
-            QSize sz = static_cast<QResizeEvent*>(event)->size();
-            // Not the size the view gave it, nor one the model already knows.
-            if (sz == w->property("kitClient").toSize()) return false;
-            sz /= scale_;  // in the model's pixels
-            if (sz.width() == d->width && sz.height() == d->height) return false;
-            Event e;
-            e.code = kEvResize;
-            e.mp2 = rt::array({sz.width(), sz.height()});
-            e.target = obj;
-            push(std::move(e));
+        case QEvent::Close:
+            return window_closed(static_cast<QWidget*>(watched), event);
+        default:
             return false;
-        }
-        case QEvent::Close: {
-            // The main window and the dialogs of their own loops: a close event for the model.
-            auto* w = static_cast<QWidget*>(watched);
-            if (!w->isWindow() || qobject_cast<FormWindow*>(w) || qobject_cast<BoxWindow*>(w)) return false;
-            if (auto obj = object_of(w)) {
-                Event e;
-                e.code = kEvClose;
-                e.target = obj;
-                push(std::move(e));
-                event->ignore();
-                return true;
-            }
-            return false;
-        }
-        default: return false;
     }
 }
 
@@ -297,6 +242,87 @@ void QtView::fit_to_screen(const Dialog& app, QWidget* q) {
                                 (area.height() - m.top() - m.bottom()) / double(app.height + kFormMargin));
     scale_ = std::clamp(fit, kLeastScale, 1.0);
     set_desktop_size(static_cast<int>(area.width() / scale_), static_cast<int>(area.height() / scale_));
+}
+
+bool QtView::key_pressed(QObject* watched, const QKeyEvent& k) {
+    if (replaying) return false;
+    if (int code = key_code(k)) {
+        // Kept to be replayed to the widget when the model hands the key on: with only
+        // the characters the code page has, so the widget shows nothing that is not stored.
+        Event e = key_event(code, object_of(watched));
+        e.native = std::make_shared<QKeyEvent>(k.type(), k.key(), k.modifiers(), in_code_page(k.text()),
+                                               k.isAutoRepeat(), static_cast<ushort>(k.count()));
+        push(std::move(e));
+    } else if (in_code_page(k.text()) != k.text()) {
+        refuse_char();
+    }
+    return true;  // keys reach the model only
+}
+
+bool QtView::input_method(QObject* watched, const QInputMethodEvent& im) {
+    // Characters an input method commits (dead keys, compose) go the way of typed keys,
+    // mapped and checked as they are; the widget keeps only the composition.
+    if (replaying) return false;
+    const QString typed = im.commitString();
+    if (typed.isEmpty() && im.replacementLength() == 0) return false;
+    auto obj = object_of(watched);
+    bool refused = false;
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const bool pair = typed[i].isHighSurrogate() && i + 1 < typed.size();
+        const QString one = typed.mid(i, pair ? 2 : 1);
+        if (pair) ++i;
+        if (int code = char_code(one); is_char_key(code))
+            push(key_event(code, obj));
+        else if (in_code_page(one) != one)
+            refused = true;
+    }
+    if (refused) refuse_char();
+    QInputMethodEvent composing(im.preeditString(), im.attributes());
+    const bool was = replaying;
+    replaying = true;
+    QApplication::sendEvent(watched, &composing);
+    replaying = was;
+    return true;
+}
+
+bool QtView::mouse_pressed(QObject* watched) {
+    // A click into an input of a form asks the runner for the focus.
+    auto* le = qobject_cast<QLineEdit*>(watched);
+    auto obj = le ? object_of(le) : nullptr;
+    if (!obj) return false;
+    push(kEvFocus, obj);
+    return true;
+}
+
+void QtView::mouse_released(QObject* watched) {
+    // A click into an edit control has put its cursor (and the focus) there: an event for
+    // the dialog's loop, which shows the new place.
+    auto obj = object_of(watched);
+    if (dynamic_cast<MultiLineEdit*>(obj.get())) push(kEvFocus, obj);
+}
+
+void QtView::window_resized(QWidget* w, const QSize& size) {
+    // A window of its own loop that the user resized: the model learns it through its queue.
+    if (!own_loop_window(w)) return;
+    auto obj = object_of(w);
+    auto* d = dynamic_cast<Dialog*>(obj.get());
+    if (!d) return;
+    // Not the size the view gave it, nor one the model already knows.
+    if (size == w->property("kitClient").toSize()) return;
+    const QSize model = size / scale_;  // in the model's pixels
+    if (model.width() == d->width && model.height() == d->height) return;
+    push(kEvResize, obj, rt::array({model.width(), model.height()}));
+}
+
+bool QtView::window_closed(QWidget* w, QEvent* event) {
+    // The main window and the dialogs of their own loops: a close event for the model,
+    // which closes them when it so decides.
+    if (!own_loop_window(w)) return false;
+    auto obj = object_of(w);
+    if (!obj) return false;
+    push(kEvClose, obj);
+    event->ignore();
+    return true;
 }
 
 void QtView::apply(Widget& w, QWidget* q) {
@@ -358,7 +384,7 @@ void QtView::build_children(Widget& w, QWidget* q) {
             });
             cq = qb;
         } else if (auto* m = dynamic_cast<MultiLineEdit*>(c.get())) {
-            auto* edit = new QPlainTextEdit(q);
+            auto* edit = new MleWidget(*this, q);
             widgets_[c.get()] = edit;
             map_object(edit, c);
             apply(*c, edit);
@@ -434,13 +460,6 @@ void QtView::destroy_window(Dialog& d) {
 
 void QtView::set_focus(Widget& w) {
     if (QWidget* q = widget_of(w)) q->setFocus(Qt::OtherFocusReason);
-}
-
-std::unique_ptr<MleBackend> QtView::make_mle(MultiLineEdit& m) {
-    QWidget* q = widget_of(m);
-    auto* edit = qobject_cast<QPlainTextEdit*>(q);
-    if (!edit) return nullptr;
-    return std::make_unique<QtMle>(*this, m, edit);
 }
 
 }  // namespace kit::qt

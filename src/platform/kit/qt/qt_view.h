@@ -29,6 +29,9 @@
 #include "kit/view.h"
 
 class QEventLoop;
+class QInputMethodEvent;
+class QKeyEvent;
+class QSize;
 class QWidget;
 
 namespace kit::qt {
@@ -54,7 +57,8 @@ public:
     void update_window(Widget& w) override;
     void destroy_window(Dialog& d) override;
     void set_focus(Widget& w) override;
-    std::unique_ptr<MleBackend> make_mle(MultiLineEdit& m) override;
+    // The sign of a refused key: the platform's beep, and charRefused.
+    void refuse_char() override;
 
     // Queues an event and wakes the waiting loop.
     void push(Event e);
@@ -76,10 +80,26 @@ public:
     // application window; fixed when the application window is first shown.
     double scale() const { return scale_; }
 
+signals:
+    // A character typed or pasted was refused (refuse_char).
+    void charRefused();
+
 protected:
+    // Qt's events on their way to any widget, by kind (the functions below): what the
+    // model is to learn is queued, and keys reach the widgets only when replayed.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Each returns true when the event stops here.
+    bool key_pressed(QObject* watched, const QKeyEvent& k);
+    bool input_method(QObject* watched, const QInputMethodEvent& im);
+    bool mouse_pressed(QObject* watched);
+    void mouse_released(QObject* watched);
+    void window_resized(QWidget* w, const QSize& size);
+    bool window_closed(QWidget* w, QEvent* event);
+    // Queues an event of a code for a kit object.
+    void push(int code, std::shared_ptr<rt::Object> target, rt::Value mp2 = {});
+
     QWidget* parent_for_dialog() const;
     void build_children(Widget& w, QWidget* q);
     void apply(Widget& w, QWidget* q);

@@ -85,6 +85,8 @@ public:
     void advance(double seconds) { clock_ += seconds; }
     // Steps not played yet (0 when the script was used up).
     std::size_t steps_left() const;
+    // Characters refused so far (refuse_char).
+    int refused() const { return refused_; }
 
     void open_form(const FormState& f) override;
     void update_form(const FormState& f) override;
@@ -99,6 +101,7 @@ public:
     void show_window(Dialog& d) override;
     void update_window(Widget& w) override;
     void destroy_window(Dialog& d) override;
+    void refuse_char() override { ++refused_; }
 
 private:
     struct Open {
@@ -121,6 +124,7 @@ private:
     std::vector<BoxState> boxes_;
     std::vector<std::string> windows_;
     double clock_ = 0;
+    int refused_ = 0;
 };
 
 }  // namespace kit::scripted
