@@ -1,7 +1,7 @@
 #include "ntx_index.h"
 
 #include <algorithm>
-#include <cstring>
+#include <string>
 #include <unordered_set>
 #include <utility>
 

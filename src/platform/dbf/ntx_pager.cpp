@@ -6,7 +6,6 @@
 #include <string>
 #include <utility>
 
-#include "byte_order.h"
 #include "file_locks.h"
 #include "runtime/cp850.h"
 #include "table_errors.h"

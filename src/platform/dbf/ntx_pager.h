@@ -8,26 +8,26 @@
 //    It is granted before the operation reads the header or any page, and let go after the
 //    operation's changes are written.
 // 3. A shared index's pages are trusted only by the operation that read them: each operation
-//    reads the header and its pages anew once its lock is granted, and nothing it read before
-//    is used again. So what a search finds is the index as it is while the lock is held: every
-//    change finished before the lock was granted is in the bytes read, and no program that
-//    takes the lock changes the file before it is let go. That holds whatever the changes were
-//    and however many: no counter is compared, and the header's 16-bit version, which comes
-//    back to the same value after 65,536 changes, decides nothing here (it is still raised with
-//    every change, for the other programs' caches). On a local file system the pages are read
-//    through a shared mapping of the whole file, which shows the page cache, the very bytes
-//    that other programs' writes (by write or through a mapping of their own) have changed;
-//    on a network mount, where a mapping shows another client's writes late, with pread under
-//    the lock.
+//    reads the header and every page it uses after its lock was granted, and keeps nothing
+//    for the next. So no search answers from pages that changes passed by, whatever the
+//    changes and however many: a change that another program finished before our lock was
+//    granted is in the bytes we read (its writes came before it let its exclusive lock go),
+//    and none begins while we hold ours (its lock is refused until we let go). No counter
+//    decides anything: the header's 16-bit version, which comes back to the same value after
+//    65,536 changes, is only raised, for the other programs' caches. On a local file system
+//    the pages are read through a shared mapping of the whole file, which shows the page
+//    cache: the bytes that every write has put there, by write() or through another
+//    program's mapping. On a network mount, where a mapping shows another client's writes
+//    late, they are read with pread under the lock.
 // 4. A writing operation of a shared index writes its changed pages, then the header with the
 //    version + 1, while it still holds the lock; one that fails half-way leaves no change
 //    behind in memory.
 // 5. An exclusive index, or a file's bytes in memory, keeps its pages from one operation to the
 //    next and its changes until flush(), which writes the changed pages and the header
 //    (version + 1).
-// 6. A page is checked as it is read: wholly when it is decoded (ntx_decode), as far as a
-//    search reads it when it is viewed in place (ntx_view). A damaged page raises the damage
-//    error naming the file.
+// 6. A page is checked as it is read: wholly when it is decoded (ntx_decode); when a search
+//    views it in place (ntx_view), its count and item offsets, and each child page where it
+//    is read. A damaged page raises the damage error naming the file.
 #pragma once
 
 #include <cstdint>
@@ -64,7 +64,8 @@ public:
     // The header: key size and layout as opened; root and free list as of the operation.
     const NtxHeader& header() const { return header_; }
 
-    // One operation on the pages (rules 1 to 4). A writing one calls done() at its end.
+    // One operation on the pages (rules 1 to 4); of an exclusive index, without a lock. A
+    // writing one calls done() at its end.
     class Operation {
     public:
         Operation(NtxPager& pager, bool write);
@@ -80,8 +81,9 @@ public:
         bool locked_ = false;
     };
 
-    // The page at offset page for a search: the cached page, else its bytes read into buf.
-    // Valid until the operation ends or the page is changed.
+    // The page at offset page for a search: the cached page (an exclusive index, a writing
+    // operation), else its bytes read into buf. Valid until the operation ends or the page
+    // is changed.
     NtxPageView view(uint32_t page, NtxPageBuf& buf);
     // The page decoded, for reading; edit() for changing it (written back with the others).
     // References stay valid while the operation lasts.
@@ -101,7 +103,7 @@ private:
     struct Page {
         uint64_t op = 0;       // the operation that read it (rule 3)
         bool dirty = false;    // changed since written
-        bool encoded = true;   // bytes hold the items (else re-encoded when viewed)
+        bool encoded = true;   // bytes hold the items in the encoder's layout (else encoded when viewed)
         char bytes[kNtxPage];
         NtxNode node;
     };
@@ -113,7 +115,6 @@ private:
     void read_page(uint32_t page, char* out) const;
     void read_header(bool whole, bool exact_size);
     void write_pages();
-    void forget_changes();
 
     std::filesystem::path path_;
     File file_;
@@ -126,7 +127,7 @@ private:
     bool header_dirty_ = false;
     std::vector<std::unique_ptr<Page>> pages_;  // the cache, by page offset / kNtxPage
     std::vector<uint32_t> dirty_;               // offsets of the changed pages
-    uint64_t op_ = 1;                           // the current operation of a shared index
+    uint64_t op_ = 1;  // the current operation of a shared index (an exclusive one stays at 1)
     bool writing_ = false;                      // inside a writing operation
 };
 
