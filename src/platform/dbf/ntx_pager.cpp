@@ -111,15 +111,10 @@ void NtxPager::end_operation() noexcept {
 void NtxPager::read_header(bool whole, bool exact_size) {
     char h[kNtxPage];
     const std::size_t n = whole ? kNtxPage : 12;  // the part a change rewrites (ntx_page.h)
-    long long size;
-    if (map_ && !exact_size) {
-        size = static_cast<long long>(map_.size());
-        if (!map_.copy(0, h, n)) damaged(path_, "Indexdatei zu kurz"_cp);
-    } else {
-        size = in_->size("ORDLISTADD");
-        // a shorter file is named by the header's check
-        if (size >= 2 * kNtxPage && in_->read_at(0, h, n, "ORDLISTADD") < n) damaged(path_, "Indexdatei zu kurz"_cp);
-    }
+    const long long size = exact_size || !map_ ? in_->size("ORDLISTADD") : static_cast<long long>(map_.size());
+    // a shorter file is named by the header's check
+    if (size >= 2 * kNtxPage && !(map_ ? map_.copy(0, h, n) : in_->read_at(0, h, n, "ORDLISTADD") == n))
+        damaged(path_, "Indexdatei zu kurz"_cp);
     NtxHeader now = ntx_parse_header(h, size, whole, path_);
     if (whole) {
         header_ = std::move(now);
