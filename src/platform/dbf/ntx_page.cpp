@@ -85,10 +85,6 @@ NtxPageView ntx_view(const char* p, uint32_t page, int max_keys, int key_size, c
     return NtxPageView(p, count, base, moved ? 0 : stride);
 }
 
-NtxPageView ntx_encoded_view(const char* p, int max_keys, int key_size) {
-    return NtxPageView(p, u16(p), std::size_t(2 + (max_keys + 1) * 2), std::size_t(key_size + 8));
-}
-
 NtxNode ntx_decode(const char* p, uint32_t page, int max_keys, int key_size, long long file_end,
                    const std::filesystem::path& file) {
     NtxNode n;

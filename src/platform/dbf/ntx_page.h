@@ -106,7 +106,9 @@ private:
 // Checks the count and the item offsets of the node page at offset page and gives its view.
 NtxPageView ntx_view(const char* p, uint32_t page, int max_keys, int key_size, const std::filesystem::path& file);
 // The view of a page that ntx_encode wrote (no checks needed).
-NtxPageView ntx_encoded_view(const char* p, int max_keys, int key_size);
+inline NtxPageView ntx_encoded_view(const char* p, int max_keys, int key_size) {
+    return NtxPageView(p, u16(p), std::size_t(2 + (max_keys + 1) * 2), std::size_t(key_size + 8));
+}
 
 // One item as the encoder takes it.
 struct NtxItemRef {
