@@ -22,9 +22,10 @@ void put32(std::string& s, std::size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) s[at + i] = char((v >> (8 * i)) & 0xFF);
 }
 
-// Opens the table with its index and reads every record, field and key.
-void read_everything(bool with_index) {
-    DBUSEAREA(false, "", "C:\\t");
+// Opens the table with its index and reads every record, field and key. A shared index is
+// read in place under its lock, an exclusive one decoded into the cache: two readers.
+void read_everything(bool with_index, bool shared = false) {
+    DBUSEAREA(false, "", "C:\\t", "", shared);
     if (with_index) ORDLISTADD("C:\\t");
     for (DBGOTOP(); !Eof(); DBSKIP())
         for (int i = 1; i <= FCOUNT(); ++i) FIELDGET(i);
@@ -104,19 +105,23 @@ TEST_F(Damaged, GivesAnErrorNamingTheFileAndLeavesItUnchanged) {
         std::string data = bytes(c.file);
         c.damage(data);
         write_bytes(c.file, data);
-        try {
-            read_everything(true);
-            ADD_FAILURE() << "no error";
-        } catch (const rt::Error& e) {
-            const char* named = c.named ? c.named : c.file;
-            EXPECT_NE(e.description().find(named), std::string::npos) << e.description();
-            EXPECT_NE(e.filename().find(named), std::string::npos) << e.filename();
+        for (bool shared : {false, true}) {
+            SCOPED_TRACE(shared ? "shared" : "exclusive");
+            try {
+                read_everything(true, shared);
+                ADD_FAILURE() << "no error";
+            } catch (const rt::Error& e) {
+                const char* named = c.named ? c.named : c.file;
+                EXPECT_NE(e.description().find(named), std::string::npos) << e.description();
+                EXPECT_NE(e.filename().find(named), std::string::npos) << e.filename();
+            }
+            DBCLOSEALL();
         }
-        DBCLOSEALL();
         EXPECT_EQ(bytes(c.file), data);
         for (const char* f : {"t.dbf", "t.dbt", "t.ntx"}) std::filesystem::rename(file(std::string(f) + ".good"), file(f));
     }
     read_everything(true);  // the good set still reads
+    read_everything(true, true);
 }
 
 TEST_F(Damaged, ATableShortenedWhileOpenExclusiveGivesAnErrorNotASignal) {

@@ -181,50 +181,58 @@ TEST_F(TableTest, DbfreadReadsOurTablesFieldByField) {
 
 // Other engines place a page's items anywhere and point to them through the offset table.
 TEST_F(TableTest, NtxPagesWithItemsOutOfPlaceReadAndUpdate) {
-    DBCREATE("C:\\t", {{"OBNR", 'C', 8, 0}});
-    DBUSEAREA(false, "", "C:\\t");
-    for (int i = 0; i < 300; ++i) {
-        DBAPPEND();
-        fput("OBNR", std::to_string(50000 + (i * 7919) % 300));
-    }
-    DBCREATEINDEX("C:\\t", "OBNR");
-    DBCLOSEALL();
-    std::string f = bytes("t.ntx");
-    const int item = 16, slots = 55;
-    for (std::size_t page = 1024; page < f.size(); page += 1024) {
-        // move the items to the slots in reverse order and point the offsets there
-        std::string p = f.substr(page, 1024);
-        const std::size_t base = 2 + slots * 2;
-        std::string moved = p;
-        for (int j = 0; j < slots; ++j) {
-            std::size_t to = base + std::size_t(slots - 1 - j) * item;
-            moved.replace(to, item, p.substr(le16(p, 2 + 2 * j), item));
-            moved[2 + 2 * j] = char(to & 0xFF);
-            moved[3 + 2 * j] = char(to >> 8);
+    // exclusive: the pages decoded into the cache; shared: read in place under the lock
+    for (bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "shared" : "exclusive");
+        DBCREATE("C:\\t", {{"OBNR", 'C', 8, 0}});
+        DBUSEAREA(false, "", "C:\\t");
+        for (int i = 0; i < 300; ++i) {
+            DBAPPEND();
+            fput("OBNR", std::to_string(50000 + (i * 7919) % 300));
         }
-        f.replace(page, 1024, moved);
+        DBCREATEINDEX("C:\\t", "OBNR");
+        DBCLOSEALL();
+        std::string f = bytes("t.ntx");
+        const int item = 16, slots = 55;
+        for (std::size_t page = 1024; page < f.size(); page += 1024) {
+            // move the items to the slots in reverse order and point the offsets there
+            std::string p = f.substr(page, 1024);
+            const std::size_t base = 2 + slots * 2;
+            std::string moved = p;
+            for (int j = 0; j < slots; ++j) {
+                std::size_t to = base + std::size_t(slots - 1 - j) * item;
+                moved.replace(to, item, p.substr(le16(p, 2 + 2 * j), item));
+                moved[2 + 2 * j] = char(to & 0xFF);
+                moved[3 + 2 * j] = char(to >> 8);
+            }
+            f.replace(page, 1024, moved);
+        }
+        write_bytes("t.ntx", f);
+        DBUSEAREA(false, "", "C:\\t", "", shared);
+        ORDLISTADD("C:\\t");
+        std::string last;
+        long n = 0;
+        for (DBGOTOP(); !Eof(); DBSKIP(), ++n) {
+            std::string k = fget("OBNR").text();
+            EXPECT_LE(last, k);
+            last = k;
+        }
+        EXPECT_EQ(n, 300);
+        EXPECT_TRUE(DBSEEK("50123"));
+        DBAPPEND();
+        fput("OBNR", "50000");
+        DBGOTO(5);
+        if (shared) {
+            ASSERT_TRUE(RLOCK());
+        }
+        fput("OBNR", "49999");
+        DBCOMMIT();
+        DBGOTOP();
+        EXPECT_EQ(RECNO(), 5);
+        DBSKIP();
+        EXPECT_EQ(fget("OBNR").text(), "50000   ");
+        DBCLOSEALL();
     }
-    write_bytes("t.ntx", f);
-    DBUSEAREA(false, "", "C:\\t");
-    ORDLISTADD("C:\\t");
-    std::string last;
-    long n = 0;
-    for (DBGOTOP(); !Eof(); DBSKIP(), ++n) {
-        std::string k = fget("OBNR").text();
-        EXPECT_LE(last, k);
-        last = k;
-    }
-    EXPECT_EQ(n, 300);
-    EXPECT_TRUE(DBSEEK("50123"));
-    DBAPPEND();
-    fput("OBNR", "50000");
-    DBGOTO(5);
-    fput("OBNR", "49999");
-    DBCOMMIT();
-    DBGOTOP();
-    EXPECT_EQ(RECNO(), 5);
-    DBSKIP();
-    EXPECT_EQ(fget("OBNR").text(), "50000   ");
 }
 
 TEST_F(TableTest, MemoBlockNumbersWithLeadingZerosAreRead) {

@@ -2,18 +2,23 @@
 // one sees the refusal and, after the release, the success.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <sstream>
 
 #include "dbf/file.h"
 #include "dbf/file_locks.h"
+#include "dbf/ntx_index.h"
+#include "dbf/ntx_page.h"
 #include "fixture.h"
 #include "runtime/error.h"
+#include "runtime/text.h"
 #include "support/file_faults.h"
 
 using namespace db;
@@ -29,6 +34,15 @@ bool classic_lock(int fd, long long start, long long len, bool wait) {
     fl.l_start = start;
     fl.l_len = len;
     return fcntl(fd, wait ? F_SETLKW : F_SETLK, &fl) == 0;
+}
+
+void classic_unlock(int fd, long long start, long long len) {
+    struct flock fl {};
+    fl.l_type = F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = start;
+    fl.l_len = len;
+    fcntl(fd, F_SETLK, &fl);
 }
 
 // Whether some process waits for a lock on the file (a "->" line of /proc/locks).
@@ -193,7 +207,7 @@ TEST_F(Locks, SharedIndexChangesReachAnotherProgramsCachedPages) {
     EXPECT_EQ(RECNO(), 4);
 }
 
-TEST_F(Locks, SeeksSeeAnotherProgramsIndexChangeAndDoNotWaitForItsIndexLock) {
+TEST_F(Locks, SeeksSeeAnotherProgramsIndexChangeAndWaitWhileItHoldsTheIndexLock) {
     open_shared(false);
     EXPECT_FALSE(DBSEEK("NEU"));
     // the other program's change lands between two of our seeks
@@ -205,7 +219,8 @@ TEST_F(Locks, SeeksSeeAnotherProgramsIndexChangeAndDoNotWaitForItsIndexLock) {
     }).release();
     EXPECT_TRUE(DBSEEK("NEU"));
     EXPECT_EQ(RECNO(), 4);
-    // while it holds the index lock for its next change, our seeks on the cached pages go on
+    // while it holds the index lock for its next change, a seek waits for it: the pages are
+    // read only under the lock
     OtherProgram writing([] {
         int fd = ::open(os::resolve("C:\\t.ntx").c_str(), O_RDWR);
         if (fd < 0 || !classic_lock(fd, kLockBase, 1, false)) throw 1;
@@ -218,11 +233,129 @@ TEST_F(Locks, SeeksSeeAnotherProgramsIndexChangeAndDoNotWaitForItsIndexLock) {
         ended = waitpid(seeker, &status, WNOHANG) == seeker;
         usleep(1000);
     }
+    EXPECT_FALSE(ended) << "a seek read the index without its lock";
     writing.release();
     if (!ended) waitpid(seeker, &status, 0);
-    EXPECT_TRUE(ended) << "a seek waited for the index lock";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
+
+// Another program makes 65,536 index changes between two of our seeks, which bring the
+// header's 16-bit version counter back to the value it had at our first seek: record 2's key
+// B becomes X (and, with our engine, record 4 is appended with D). Our second seek sees the
+// index as it is: X and D on their records, B nowhere. The other program is our engine, or a
+// writer under the classic lock that writes the pages with pwrite or through a mapping.
+namespace {
+enum class Writer { OurEngine, ClassicLocks, ClassicLocksMapped };
+
+std::ostream& operator<<(std::ostream& os, Writer w) {
+    switch (w) {
+        case Writer::OurEngine: return os << "OurEngine";
+        case Writer::ClassicLocks: return os << "ClassicLocks";
+        case Writer::ClassicLocksMapped: return os << "ClassicLocksMapped";
+    }
+    return os;
+}
+
+class WrappedVersion : public Locks, public ::testing::WithParamInterface<Writer> {
+protected:
+    static constexpr int kChanges = 65536;
+
+    // Our engine in the other process: two changes through its table, the rest through the
+    // index alone (record 3's key C to Y and back, so the index ends as the table is).
+    static void change_with_our_engine() {
+        open_shared();
+        DBGOTO(2);
+        if (!RLOCK()) throw 1;
+        fput("OBNR", "X");
+        DBAPPEND();
+        if (NETERR()) throw 1;
+        fput("OBNR", "D");
+        DBCOMMIT();
+        DbfFile d;
+        d.open(os::resolve("C:\\t.dbf"), true);
+        NtxIndex ix;
+        ix.open(os::resolve("C:\\t.ntx"), d.fields(), false, true);
+        const std::string c = rt::PADR("C", 8), y = rt::PADR("Y", 8);
+        for (int i = 0; i < kChanges - 2; ++i) ix.replace(KeyEntry{i % 2 ? y : c, 3}, KeyEntry{i % 2 ? c : y, 3});
+    }
+
+    // Another program's writer: record 2 written under its record lock, then each change one
+    // write of the root page and one of the version under the classic index lock; the root
+    // page ends as A 1, C 3, X 2, with A 1, C 3 in between.
+    static void change_with_classic_locks(bool mapped) {
+        const std::string dbf = os::resolve("C:\\t.dbf").string();
+        int fd = ::open(dbf.c_str(), O_RDWR);
+        char h[12];
+        if (fd < 0 || ::pread(fd, h, sizeof h, 0) != ssize_t(sizeof h)) throw 1;
+        const std::string head(h, sizeof h);
+        if (!classic_lock(fd, kLockBase + 2, 1, true)) throw 1;
+        const off_t obnr_of_2 = off_t(le16(head, 8) + le16(head, 10) + 1);
+        if (::pwrite(fd, "X       ", 8, obnr_of_2) != 8) throw 1;
+        classic_unlock(fd, kLockBase + 2, 1);
+        int ix = ::open(os::resolve("C:\\t.ntx").c_str(), O_RDWR);
+        char header[kNtxPage];
+        if (ix < 0 || ::pread(ix, header, kNtxPage, 0) != kNtxPage) throw 1;
+        const std::string hs(header, kNtxPage);
+        const uint32_t root = le32(hs, 4);
+        const int key_size = le16(hs, 14), max_keys = le16(hs, 18);
+        char between[kNtxPage], after[kNtxPage];
+        const NtxItemRef items[] = {{0, 1, "A       "}, {0, 3, "C       "}, {0, 2, "X       "}};
+        ntx_encode(between, max_keys, key_size, items, 2, 0);
+        ntx_encode(after, max_keys, key_size, items, 3, 0);
+        const std::size_t size = std::size_t(::lseek(ix, 0, SEEK_END));
+        void* map = mapped ? ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, ix, 0) : nullptr;
+        if (map == MAP_FAILED) throw 1;
+        char* const bytes = static_cast<char*>(map);
+        for (int i = 1; i <= kChanges; ++i) {
+            if (!classic_lock(ix, kLockBase, 1, true)) throw 1;
+            const char* page = i % 2 ? between : after;
+            char v[2];
+            if (mapped) {
+                std::memcpy(bytes + root, page, kNtxPage);
+                std::memcpy(v, bytes + 2, 2);
+            } else if (::pwrite(ix, page, kNtxPage, root) != kNtxPage || ::pread(ix, v, 2, 2) != 2) {
+                throw 1;
+            }
+            const uint16_t next = uint16_t(le16(std::string(v, 2), 0) + 1);
+            v[0] = char(next & 0xFF);
+            v[1] = char(next >> 8);
+            if (mapped) std::memcpy(bytes + 2, v, 2);
+            else if (::pwrite(ix, v, 2, 2) != 2) throw 1;
+            classic_unlock(ix, kLockBase, 1);
+        }
+    }
+};
+}  // namespace
+
+TEST_P(WrappedVersion, ASeekAfterwardsSeesTheChangesAndNotThePagesItSawBefore) {
+    open_shared(false);
+    ASSERT_TRUE(DBSEEK("B"));
+    ASSERT_EQ(RECNO(), 2);
+    const uint16_t version = le16(bytes("t.ntx"), 2);
+    OtherProgram([] {
+        if (GetParam() == Writer::OurEngine) change_with_our_engine();
+        else change_with_classic_locks(GetParam() == Writer::ClassicLocksMapped);
+    }).release();
+    ASSERT_EQ(le16(bytes("t.ntx"), 2), version) << "the other program's changes did not bring the counter back";
+    EXPECT_FALSE(DBSEEK("B"));
+    EXPECT_TRUE(DBSEEK("X"));
+    EXPECT_EQ(RECNO(), 2);
+    EXPECT_EQ(fget("OBNR").text(), "X       ");
+    if (GetParam() == Writer::OurEngine) {
+        EXPECT_TRUE(DBSEEK("D"));
+        EXPECT_EQ(RECNO(), 4);
+        EXPECT_TRUE(DBSEEK("C"));
+        EXPECT_EQ(RECNO(), 3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, WrappedVersion,
+                         ::testing::Values(Writer::OurEngine, Writer::ClassicLocks, Writer::ClassicLocksMapped),
+                         [](const auto& info) {
+                             std::ostringstream name;
+                             name << info.param;
+                             return name.str();
+                         });
 
 TEST_F(Locks, AfterAFailedSharedWriteOurSeeksAndOurCloseAgreeWithTheFiles) {
     test::FileFaults faults;

@@ -1,8 +1,10 @@
 // Index keys: a field name in any case, concatenation with "+", UPPER(),
 // DTOS() and STR() of fields. Anything else is a clear error naming the index file and
-// the key text. A key is the value of the key text as bytes, at a fixed width.
+// the key text. A key is the value of the key text as bytes, at a fixed width; an index
+// entry is a key with the number of the record it was taken from.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,6 +14,12 @@
 #include "runtime/value.h"
 
 namespace db {
+
+// An entry of an index: the key bytes (at the key's width) and the record number.
+struct KeyEntry {
+    std::string key;
+    uint32_t recno = 0;
+};
 
 class IndexKey {
 public:

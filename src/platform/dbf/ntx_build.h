@@ -8,7 +8,6 @@
 
 #include "file_replace.h"
 #include "index_key.h"
-#include "ntx_index.h"
 
 namespace db {
 

@@ -1,8 +1,9 @@
-// An NTX index file: the entries of a table (key bytes of a fixed width and a record number)
-// in key order, equal keys by record number. A shared index is read and changed under the
-// index lock that the other programs take too, and what they change is seen at the next
-// operation; an exclusive one keeps its pages until flush(). The format is in ntx_page.h,
-// the building of a whole file in ntx_build.h.
+// An NTX index file: the entries of a table (key bytes of a fixed width and a record number,
+// index_key.h) in key order, equal keys by record number, as a B-tree of pages. Each call is
+// one operation on the pages (ntx_pager.h): a shared index is read and changed under the
+// index lock that the other programs take too, and every call sees the file as it is then,
+// whatever others changed before; an exclusive one keeps its pages and changes until
+// flush(). The format is in ntx_page.h, the building of a whole file in ntx_build.h.
 #pragma once
 
 #include <cstdint>
@@ -10,22 +11,15 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "field.h"
 #include "index_key.h"
+#include "ntx_pager.h"
 #include "reader.h"
 
 namespace db {
-
-struct KeyEntry {
-    std::string key;
-    uint32_t recno = 0;
-};
-
-class NtxTree;
 
 class NtxIndex {
 public:
@@ -39,9 +33,9 @@ public:
     // in memory.
     void open(Image image, const std::filesystem::path& name, const std::vector<Field>& fields, bool writable = false);
     void close();
-    const std::filesystem::path& path() const;
-    const IndexKey& expr() const;
-    int key_size() const;
+    const std::filesystem::path& path() const { return pages_.path(); }
+    const IndexKey& expr() const { return *expr_; }
+    int key_size() const { return pages_.header().key_size; }
 
     // First entry whose key begins with prefix or sorts after it (bytewise on the prefix's
     // length); nullopt past the end.
@@ -64,7 +58,10 @@ public:
     std::vector<KeyEntry> all();
 
 private:
-    std::unique_ptr<NtxTree> tree_;
+    void compile_key(const std::vector<Field>& fields);
+
+    NtxPager pages_;
+    std::unique_ptr<IndexKey> expr_;
 };
 
 }  // namespace db

@@ -65,6 +65,26 @@ NtxHeader ntx_parse_header(const char* h, long long size, bool whole, const std:
     return out;
 }
 
+NtxPageView ntx_view(const char* p, uint32_t page, int max_keys, int key_size, const std::filesystem::path& file) {
+    const std::size_t count = u16(p);
+    if (count > std::size_t(max_keys)) damaged(file, "Indexseite " + std::to_string(page) + ": zu viele Schlüssel"_cp);
+    // an item's offset lies in 2 .. 1024 - item size; every offset is looked at (no early
+    // exit, one comparison each), so that the loop runs as vector instructions
+    const uint16_t span = uint16_t(kNtxPage - key_size - 8 - 2);
+    const uint16_t stride = uint16_t(key_size + 8), base = uint16_t(2 + (max_keys + 1) * 2);
+    uint16_t outside = 0, moved = 0, in_order = base;
+    for (std::size_t j = 0; j < count; ++j, in_order = uint16_t(in_order + stride)) {
+        const uint16_t off = u16(p + 2 + 2 * j);
+        outside |= uint16_t(off - 2) > span;
+        moved |= off ^ in_order;
+    }
+    const uint16_t last = u16(p + 2 + 2 * count);
+    if (outside || uint16_t(last - 2) > uint16_t(kNtxPage - 4 - 2))
+        damaged(file, "Indexseite " + std::to_string(page) + ": Eintrag außerhalb der Seite"_cp);
+    moved |= last ^ in_order;
+    return NtxPageView(p, count, base, moved ? 0 : stride);
+}
+
 NtxNode ntx_decode(const char* p, uint32_t page, int max_keys, int key_size, long long file_end,
                    const std::filesystem::path& file) {
     NtxNode n;

@@ -3,6 +3,8 @@
 // node pages. A node page holds a count, a table of item offsets and the items; an item is
 // a child page, a record number and the key bytes; the offset after the last item points
 // at the child after the last key. Keys compare bytewise, equal keys by record number.
+// A page is read either decoded (ntx_decode: every item copied and checked) or in place
+// (ntx_view: for a search, which reads a few of its items).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "byte_order.h"
 
 namespace db {
 
@@ -74,6 +78,37 @@ struct NtxNode {
 // Checks and decodes the node page at offset page of a file of file_end bytes.
 NtxNode ntx_decode(const char* p, uint32_t page, int max_keys, int key_size, long long file_end,
                    const std::filesystem::path& file);
+
+// A node page's bytes read in place. Made by ntx_view, which checks the count and every item
+// offset, so that each item lies inside the page; the child pages are not checked here (the
+// reader of a child page checks where it lies). Items in slot order right after the offset
+// table, as ntx_encode writes them, are found without the table.
+class NtxPageView {
+public:
+    // stride: the item size when the items lie in slot order after the table (base), else 0
+    NtxPageView(const char* bytes, std::size_t count, std::size_t base, std::size_t stride)
+        : p_(bytes), count_(count), base_(base), stride_(stride) {}
+    std::size_t count() const { return count_; }
+    // Item slot (slot <= count(); the last holds only the child after the last key): the
+    // child page (4 bytes), the record number (4) and the key bytes.
+    const char* item(std::size_t slot) const {
+        return stride_ ? p_ + base_ + slot * stride_ : p_ + u16(p_ + 2 + 2 * slot);
+    }
+    uint32_t child(std::size_t slot) const { return u32(item(slot)); }
+    static uint32_t recno_of(const char* item) { return u32(item + 4); }
+    static const char* key_of(const char* item) { return item + 8; }
+
+private:
+    const char* p_;
+    std::size_t count_, base_, stride_;
+};
+
+// Checks the count and the item offsets of the node page at offset page and gives its view.
+NtxPageView ntx_view(const char* p, uint32_t page, int max_keys, int key_size, const std::filesystem::path& file);
+// The view of a page that ntx_encode wrote (no checks needed).
+inline NtxPageView ntx_encoded_view(const char* p, int max_keys, int key_size) {
+    return NtxPageView(p, u16(p), std::size_t(2 + (max_keys + 1) * 2), std::size_t(key_size + 8));
+}
 
 // One item as the encoder takes it.
 struct NtxItemRef {
