@@ -23,6 +23,8 @@ void io_error(std::string_view operation, const std::filesystem::path& file, int
         case EPERM: text = "Zugriff verweigert"_cp; break;
         case ENOSPC: text = "Datenträger voll"_cp; break;
         case EROFS: text = "Datenträger ist schreibgeschützt"_cp; break;
+        case EBUSY:  // a file server's sharing violation
+        case ETXTBSY: text = "Datei wird von einem anderen Programm benutzt"_cp; break;
         default: text = "Dateifehler"_cp; break;
     }
     throw rt::Error(text + " (" + file_text(file) + ")", std::string(operation), file_text(file), err, can_retry);

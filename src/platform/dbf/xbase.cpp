@@ -1,5 +1,6 @@
 #include "xbase.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 
@@ -10,6 +11,7 @@
 #include "runtime/settings.h"
 #include "runtime/text.h"
 #include "runtime/variables.h"
+#include "mount_kind.h"
 #include "staged_set.h"
 #include "table_errors.h"
 #include "work_areas.h"
@@ -38,10 +40,20 @@ std::string base_name(std::string_view file) {
     return name;
 }
 
-void check_folder(const fs::path& p, std::string_view op) {
+// The folder of a Windows file name as the user knows it ("S:\DATEN").
+std::string dos_folder(std::string_view file) {
+    os::DosPath d = os::parse_dos_path(rt::TRIM(file));
+    std::size_t cut = d.path.find_last_of('\\');
+    return std::string(1, d.drive) + ":" + d.path.substr(0, std::max<std::size_t>(cut, 1));
+}
+
+// The folder of a table file (p, named file by the program) is there and may hold tables:
+// nothing is read or written on a mount where locks would not reach the other programs.
+void check_folder(const fs::path& p, std::string_view file, std::string_view op) {
     std::error_code ec;
     fs::path dir = p.parent_path();
     if (!dir.empty() && !fs::is_directory(dir, ec)) io_error(op, p, ENOTDIR, true);
+    refuse_unsafe_mount(dir, dos_folder(file), op);
 }
 
 Table& cur(std::string_view op) { return areas().need(op); }
@@ -75,7 +87,7 @@ public:
 
 void DBCREATE(std::string_view file, const std::vector<Field>& fields) {
     fs::path p = table_file(file, ".dbf");
-    check_folder(p, "DBCREATE");
+    check_folder(p, file, "DBCREATE");
     std::vector<Field> list;
     int offset = 1;
     for (const auto& f : fields) {
@@ -94,7 +106,7 @@ void DBUSEAREA(bool new_area, std::string_view, std::string_view file, std::stri
     areas().close(area);
     areas().neterr = false;
     fs::path p = table_file(file, ".dbf");
-    check_folder(p, "DBUSEAREA");
+    check_folder(p, file, "DBUSEAREA");
     bool sh = shared.value_or(!rt::settings().exclusive);
     std::unique_ptr<Table> t;
     try {
@@ -156,7 +168,9 @@ void ORDLISTCLEAR() {
 
 void ORDLISTADD(std::string_view ntx_file) {
     Table& t = cur("ORDLISTADD");
-    t.order_add(table_file(ntx_file, ".ntx"));
+    fs::path p = table_file(ntx_file, ".ntx");
+    check_folder(p, ntx_file, "ORDLISTADD");
+    t.order_add(p);
 }
 
 bool DBSEEK(const rt::Value& key) { return cur("DBSEEK").seek(key); }
@@ -241,14 +255,14 @@ void DBZAP() { cur("DBZAP").zap(); }
 void DbExport(std::string_view target) {
     Table& t = cur("_DBEXPORT");
     fs::path p = table_file(target, ".dbf");
-    check_folder(p, "_DBEXPORT");
+    check_folder(p, target, "_DBEXPORT");
     t.export_to(p);
 }
 
 void DBCREATEINDEX(std::string_view ntx_file, std::string_view key_expr, bool unique) {
     Table& t = cur("DBCREATEINDEX");
     fs::path p = table_file(ntx_file, ".ntx");
-    check_folder(p, "DBCREATEINDEX");
+    check_folder(p, ntx_file, "DBCREATEINDEX");
     t.create_index(p, key_expr, unique);
 }
 
