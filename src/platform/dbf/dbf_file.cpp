@@ -171,7 +171,11 @@ void DbfFile::read_header(bool shared) {
 long DbfFile::records_held(long long count, long long file_size, bool shared) {
     long long held = record_len_ > 0 ? std::max(0LL, file_size - header_len_) / record_len_ : 0;
     if (count <= held) return static_cast<long>(count);
-    // another program writes the header's count before the record it appends
+    // another program writes the header's count before the record it appends; under our own
+    // append lock, where no other append runs, it is one that ended before its record, whose
+    // place the next record takes. (file_size is the file's size now, File::size: the one a
+    // network client caches would make another program's finished appends look like one in
+    // progress, or like damage.)
     if (shared && count - 1 <= held) return static_cast<long>(held);
     damaged(path_, "Satzzahl größer als die Datei"_cp);
 }

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -18,6 +17,7 @@
 
 #include "file_locks.h"
 #include "file_system.h"
+#include "mount_kind.h"
 #include "table_errors.h"
 
 namespace db {
@@ -177,10 +177,17 @@ void File::start_writeback(long long offset, long long length) noexcept {
 struct stat File::status(std::string_view operation) const {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) io_error(operation, name_, errno);
+    imitate_attribute_cache(fd_, st);
     return st;
 }
 
-long long File::size(std::string_view operation) const { return status(operation).st_size; }
+long long File::size(std::string_view operation) const {
+    // fstat's size may be an SMB or NFS client's cached one, a second old; a seek to the end
+    // asks the server
+    off_t end = ::lseek(fd_, 0, SEEK_END);
+    if (end < 0) io_error(operation, name_, errno);
+    return end;
+}
 
 Mapping File::map(std::size_t length) const {
     Mapping m;
@@ -193,24 +200,7 @@ Mapping File::map(std::size_t length) const {
     return m;
 }
 
-bool File::local() const {
-    struct statfs st {};
-    if (::fstatfs(fd_, &st) != 0) return false;
-    switch (static_cast<unsigned long>(st.f_type)) {
-        case 0x6969:      // NFS
-        case 0x517B:      // SMB
-        case 0xFF534D42:  // CIFS
-        case 0xFE534D42:  // SMB2
-        case 0x65735546:  // FUSE
-        case 0x01021997:  // 9p (shared folders of virtual machines)
-        case 0x786F4256:  // shared folders of VirtualBox
-        case 0x00C36400:  // Ceph
-        case 0x5346414F:  // AFS
-        case 0x6B414653:  // AFS
-            return false;
-        default: return true;
-    }
-}
+bool File::local() const { return mount_kind(fd_) == MountKind::local; }
 
 bool File::share_lock(bool exclusive) { return db::share_lock(fd_, exclusive); }
 bool File::try_lock(long long start, long long length, bool exclusive) {

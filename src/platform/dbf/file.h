@@ -75,13 +75,16 @@ public:
     void sync(std::string_view operation, bool data_only = false);
     // Starts writing out a range without waiting (a hint; durability comes from sync()).
     void start_writeback(long long offset, long long length) noexcept;
+    // The size as the file system has it now (a seek to the end: a network client asks its
+    // server, where fstat may give a cached size).
     long long size(std::string_view operation) const override;
-    // fstat(2) of the open file.
+    // fstat(2) of the open file (its size may be a network client's cached one).
     struct stat status(std::string_view operation) const;
     // Maps the first length bytes read-only; an empty Mapping when that fails.
     Mapping map(std::size_t length) const;
-    // On a local file system, where a mapping shows every other program's write at once
-    // (not so on network file systems, whose clients see others' writes after a lock or an open).
+    // On a disk of this machine (mount_kind.h), where a mapping shows every other program's
+    // write at once (not so on network file systems, whose clients see others' writes after a
+    // lock or an open).
     bool local() const;
 
     // Share mode of an open (file_locks.h); false when another program's open refuses it.

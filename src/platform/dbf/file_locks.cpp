@@ -2,28 +2,20 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/vfs.h>
 
 #include <cerrno>
 
+#include "mount_kind.h"
+
 namespace db {
 
-namespace {
-bool on_nfs(int fd) {
-    struct statfs st {};
-    return ::fstatfs(fd, &st) == 0 && st.f_type == 0x6969;
-}
-}  // namespace
-
-bool try_lock_range(int fd, long long start, long long len, bool exclusive);
-
 bool share_lock(int fd, bool exclusive) {
-    // NFS turns flock() into a lock on the whole file, which would also cover the record
-    // locks above kLockBase: there the share mode locks the bytes between 1 and kLockBase
-    // instead, which still conflicts with other programs' emulated flock() and leaves byte 0
-    // to the memo file's write lock.
-    if (on_nfs(fd))
-        return try_lock_range(fd, 1, kLockBase - 1, exclusive && (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY);
+    const bool writable = (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY;
+    switch (mount_kind(fd)) {
+        case MountKind::nfs: return try_lock_range(fd, 1, kLockBase - 1, exclusive && writable);
+        case MountKind::smb: return try_lock_range(fd, kShareModeByte, 1, exclusive && writable);
+        default: break;
+    }
     for (;;) {
         if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return true;
         if (errno != EINTR) return false;

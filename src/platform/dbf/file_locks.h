@@ -1,6 +1,6 @@
-// Locks between programs on Linux: DOS share modes emulated with flock() on the .dbf and
-// .dbt, record, file, append and index locks as open-file-description byte-range locks
-// at the offsets other xBase programs use.
+// Locks between programs on Linux: DOS share modes emulated per kind of mount (mount_kind.h),
+// record, file, append and index locks as open-file-description byte-range locks at the
+// offsets other xBase programs use.
 #pragma once
 
 namespace db {
@@ -9,9 +9,22 @@ namespace db {
 // bytes; appending holds kLockBase; a shared index is guarded by kLockBase of the .ntx; a
 // memo is written under an exclusive lock on byte 0 of the .dbt.
 inline constexpr long long kLockBase = 1'000'000'000LL;
+// The share mode's byte on an SMB mount: above every offset a 32-bit xBase lock scheme uses
+// and far below those of the 64-bit ones, and never data.
+inline constexpr long long kShareModeByte = 4'000'000'000'000LL;
 
-// Share mode of an open: LOCK_SH (shared, read-only) or LOCK_EX (exclusive), non-blocking.
-// False when another program's open refuses it.
+// Share mode of an open, non-blocking; false when another program's open refuses it.
+// - a local disk (and other shared folders): flock(), LOCK_SH for a shared or read-only open,
+//   LOCK_EX for an exclusive one, as the other engines on Linux take it;
+// - NFS, which turns flock() into a lock on the whole file that would also cover the record
+//   locks: a byte-range lock on bytes 1 to kLockBase - 1 (shared or exclusive), which still
+//   conflicts with other programs' emulated flock() and leaves byte 0 to the memo lock;
+// - SMB, whose byte-range locks the server enforces on every read and write (flock() there
+//   locks the whole file): a lock on kShareModeByte alone, shared or exclusive, which covers
+//   neither data nor an xBase lock area. A Windows program's open without sharing is
+//   refused by the server itself (the open fails, see refused_by_another_open in table.h).
+// An exclusive share mode on a file open read-only is taken shared where it is a byte-range
+// lock (a write lock needs a file open for writing).
 bool share_lock(int fd, bool exclusive);
 
 // Byte-range lock without waiting; false when another holder refuses it.

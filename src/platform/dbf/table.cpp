@@ -1,6 +1,8 @@
 #include "table.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +12,7 @@
 #include "byte_order.h"
 #include "file_locks.h"
 #include "file_replace.h"
+#include "mount_kind.h"
 #include "ntx_build.h"
 #include "set_journal.h"
 #include "staged_set.h"
@@ -63,18 +66,40 @@ void create_table(const fs::path& dbf, const std::vector<Field>& fields) {
     set.commit(std::nullopt, StagedSet::Without::keep, "DBCREATE");
 }
 
+bool refused_by_another_open(int err, const fs::path& file, int flags) {
+    if (err == EBUSY || err == ETXTBSY) return true;
+    if (err != EACCES || mount_of(file).kind == MountKind::local) return false;
+    const int want = (flags & O_ACCMODE) == O_RDONLY ? R_OK : R_OK | W_OK;
+    struct stat st {};
+    if (::faccessat(AT_FDCWD, file.c_str(), want, AT_EACCESS) != 0 || ::stat(file.c_str(), &st) != 0) return false;
+    // an SMB client shows a file with the read-only attribute without write permission
+    return !(want & W_OK) || (st.st_mode & 0222) != 0;
+}
+
+namespace {
+// Opens a file of the table; another program's open that keeps ours out refuses it.
+File open_table_file(const fs::path& file, int flags) {
+    try {
+        return File(file, flags, "DBUSEAREA");
+    } catch (const rt::Error& e) {
+        if (refused_by_another_open(e.os_code(), file, flags)) throw OpenRefused{};
+        throw;
+    }
+}
+}  // namespace
+
 Table::Table(const fs::path& dbf, bool shared, bool readonly) : shared_(shared || readonly), readonly_(readonly) {
     // what a run that ended in the middle of replacing the set left is finished first
     if (!finish_replacement(dbf, "DBUSEAREA")) throw OpenRefused{};
     // a read-only open shares the table, as other programs' engines do; the share mode is
     // held before the header is judged, since another program may be appending
     const int flags = readonly ? O_RDONLY : O_RDWR;
-    dbf_.attach(File(dbf, flags, "DBUSEAREA"), dbf, readonly);
+    dbf_.attach(open_table_file(dbf, flags), dbf, readonly);
     if (!dbf_.file().share_lock(!shared_)) throw OpenRefused{};
     dbf_.read_header(shared_);
     if (dbf_.has_memo()) {
         fs::path dbt = memo_path_for(dbf);
-        File memo(dbt, flags, "DBUSEAREA");
+        File memo = open_table_file(dbt, flags);
         if (!memo.share_lock(!shared_)) throw OpenRefused{};
         memo_.attach(std::move(memo), dbt, readonly);
     }

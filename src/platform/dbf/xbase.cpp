@@ -1,5 +1,6 @@
 #include "xbase.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 
@@ -11,6 +12,7 @@
 #include "runtime/settings.h"
 #include "runtime/text.h"
 #include "runtime/variables.h"
+#include "mount_kind.h"
 #include "table_errors.h"
 #include "table_export.h"
 #include "work_areas.h"
@@ -37,6 +39,20 @@ std::string base_name(std::string_view file) {
     std::size_t dot = name.find('.');
     if (dot != std::string::npos) name.resize(dot);
     return name;
+}
+
+// The folder of a Windows file name as the user knows it ("S:\DATEN").
+std::string dos_folder(std::string_view file) {
+    os::DosPath d = os::parse_dos_path(rt::TRIM(file));
+    std::size_t cut = d.path.find_last_of('\\');
+    return std::string(1, d.drive) + ":" + d.path.substr(0, std::max<std::size_t>(cut, 1));
+}
+
+// The folder of a table file (p, named file by the program) is there and may hold tables:
+// nothing is read or written on a mount where locks would not reach the other programs.
+void check_folder(const fs::path& p, std::string_view file, std::string_view op) {
+    os::check_folder(p, op);
+    refuse_unsafe_mount(p.parent_path(), dos_folder(file), op);
 }
 
 Table& cur(std::string_view op) { return areas().need(op); }
@@ -70,7 +86,7 @@ public:
 
 void DBCREATE(std::string_view file, const std::vector<Field>& fields) {
     fs::path p = table_file(file, ".dbf");
-    os::check_folder(p, "DBCREATE");
+    check_folder(p, file, "DBCREATE");
     // an export's copy of the file waiting for its index is given up: the new table replaces it
     areas().staged().drop(p);
     std::vector<Field> list;
@@ -98,7 +114,7 @@ int area_to_use(bool new_area) {
 // Opens the table file p, named file, into area.
 void use_table(int area, const fs::path& p, std::string_view file, std::string_view alias,
                std::optional<bool> shared, bool readonly) {
-    os::check_folder(p, "DBUSEAREA");
+    check_folder(p, file, "DBUSEAREA");
     bool sh = shared.value_or(!rt::settings().exclusive);
     std::unique_ptr<Table> t;
     try {
@@ -174,7 +190,9 @@ void ORDLISTCLEAR() {
 
 void ORDLISTADD(std::string_view ntx_file) {
     Table& t = cur("ORDLISTADD");
-    t.order_add(table_file(ntx_file, ".ntx"));
+    fs::path p = table_file(ntx_file, ".ntx");
+    check_folder(p, ntx_file, "ORDLISTADD");
+    t.order_add(p);
 }
 
 bool DBSEEK(const rt::Value& key) { return cur("DBSEEK").seek(key); }
@@ -264,7 +282,7 @@ void DBZAP() { cur("DBZAP").zap(); }
 void DbExport(std::string_view target) {
     Table& t = cur("_DBEXPORT");
     fs::path p = table_file(target, ".dbf");
-    os::check_folder(p, "_DBEXPORT");
+    check_folder(p, target, "_DBEXPORT");
     // an earlier copy to the target in this run gives way (it holds the old set there)
     areas().staged().drop(p);
     areas().staged().keep(TableExport(t, p).run());
@@ -273,7 +291,7 @@ void DbExport(std::string_view target) {
 void DBCREATEINDEX(std::string_view ntx_file, std::string_view key_expr, bool unique) {
     Table& t = cur("DBCREATEINDEX");
     fs::path p = table_file(ntx_file, ".ntx");
-    os::check_folder(p, "DBCREATEINDEX");
+    check_folder(p, ntx_file, "DBCREATEINDEX");
     t.create_index(p, key_expr, unique);
 }
 

@@ -22,6 +22,8 @@ std::string meaning(int err) {
         case EPERM: return "Zugriff verweigert"_cp;
         case ENOSPC: return "Datenträger voll"_cp;
         case EROFS: return "Datenträger ist schreibgeschützt"_cp;
+        case EBUSY:  // a file server's sharing violation
+        case ETXTBSY: return "Datei wird von einem anderen Programm benutzt"_cp;
         default: return "Dateifehler"_cp;
     }
 }

@@ -1,0 +1,267 @@
+#include "mount_kind.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "runtime/cp850.h"
+#include "runtime/error.h"
+#include "table_errors.h"
+
+namespace fs = std::filesystem;
+
+namespace db {
+
+namespace {
+
+constexpr unsigned long kNfsMagic = 0x6969, kSmbMagic = 0x517B, kCifsMagic = 0xFF534D42, kSmb2Magic = 0xFE534D42,
+                        kFuseMagic = 0x65735546;
+
+// File systems that are not a disk of this machine (their mounts are looked up).
+bool shared_magic(unsigned long magic) {
+    switch (magic) {
+        case kNfsMagic:
+        case kSmbMagic:
+        case kCifsMagic:
+        case kSmb2Magic:
+        case kFuseMagic:
+        case 0x01021997:  // 9p (shared folders of virtual machines)
+        case 0x786F4256:  // shared folders of VirtualBox
+        case 0x00C36400:  // Ceph
+        case 0x5346414F:  // AFS
+        case 0x6B414653:  // AFS
+            return true;
+        default: return false;
+    }
+}
+
+// The kind when the mount's entry cannot be found: by the magic number alone.
+Mount by_magic(unsigned long magic) {
+    switch (magic) {
+        case kNfsMagic: return {MountKind::nfs, "nfs", {}};
+        case kSmbMagic:
+        case kCifsMagic:
+        case kSmb2Magic: return {MountKind::smb, "cifs", {}};
+        case kFuseMagic: return {MountKind::unsafe, "fuse", {}};  // whose locks may stay here
+        default: return {MountKind::other, {}, {}};
+    }
+}
+
+// FUSE file systems over this machine's own disks (encrypted folders, overlays, bind and
+// pooling file systems): their locks stay here, where every program using them runs.
+constexpr std::array<std::string_view, 10> kLocalFuse = {
+    "gocryptfs", "encfs", "cryfs", "securefs", "bindfs", "mergerfs", "fuse-overlayfs", "unionfs", "unionfs-fuse",
+    "ntfs-3g",
+};
+
+// The option name, or name=value, from a comma-separated list (the last one wins).
+std::optional<std::string_view> option(std::string_view options, std::string_view name) {
+    std::optional<std::string_view> found;
+    while (!options.empty()) {
+        std::size_t comma = options.find(',');
+        std::string_view item = options.substr(0, comma);
+        options = comma == std::string_view::npos ? std::string_view() : options.substr(comma + 1);
+        if (item == name || (item.size() > name.size() && item.substr(0, name.size()) == name && item[name.size()] == '='))
+            found = item;
+    }
+    return found;
+}
+
+std::vector<std::string_view> words(std::string_view line) {
+    std::vector<std::string_view> out;
+    while (!line.empty()) {
+        std::size_t start = line.find_first_not_of(' ');
+        if (start == std::string_view::npos) break;
+        line.remove_prefix(start);
+        std::size_t end = line.find(' ');
+        out.push_back(line.substr(0, end));
+        line = end == std::string_view::npos ? std::string_view() : line.substr(end);
+    }
+    return out;
+}
+
+// Tests' forced mounts: folder, type, options, and the sizes their imitated attribute cache holds.
+struct Forced {
+    fs::path folder;
+    std::string type, options;
+    std::map<std::pair<dev_t, ino_t>, off_t> sizes;
+};
+std::mutex forced_mutex;
+std::vector<Forced>& forced() {
+    static std::vector<Forced> list;
+    return list;
+}
+bool any_forced = false;  // read without the mutex: set only by tests, before they open files
+
+bool under(const fs::path& path, const fs::path& folder) {
+    auto [f, p] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    return f == folder.end() || (std::next(f) == folder.end() && f->empty());
+}
+
+fs::path path_of(int fd) {
+    std::error_code ec;
+    return fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+}
+
+// The forced entry a path lies under (forced_mutex held).
+Forced* forced_for(const fs::path& path) {
+    if (path.empty()) return nullptr;
+    for (Forced& f : forced())
+        if (under(path, f.folder)) return &f;
+    return nullptr;
+}
+
+std::optional<Mount> forced_mount(const fs::path& path) {
+    if (!any_forced) return std::nullopt;
+    std::lock_guard lock(forced_mutex);
+    if (Forced* f = forced_for(path)) return classify_mount(f->type, f->options);
+    return std::nullopt;
+}
+
+// The mount of an open file or a path (fd < 0) on a file system with this magic number.
+Mount look_up(int fd, const fs::path& path, unsigned long magic) {
+    if (!shared_magic(magic)) return {};
+    struct statx sx {};
+    int r = fd >= 0 ? ::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_MNT_ID, &sx)
+                    : ::statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_MNT_ID, &sx);
+    if (r != 0) return by_magic(magic);
+    unsigned long long id = (sx.stx_mask & STATX_MNT_ID) ? sx.stx_mnt_id : 0;
+    std::ifstream in("/proc/self/mountinfo");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    Mount m = mount_in(text, id, makedev(sx.stx_dev_major, sx.stx_dev_minor));
+    return m.type.empty() ? by_magic(magic) : m;
+}
+
+}  // namespace
+
+Mount classify_mount(std::string_view type, std::string_view options) {
+    Mount m{MountKind::local, std::string(type), {}};
+    auto unsafe = [&](std::string_view why) {
+        m.kind = MountKind::unsafe;
+        m.trouble = std::string(why);
+        return m;
+    };
+    if (type == "cifs" || type == "smb3") {
+        // byte-range locks kept on this machine; a cache that serves reads without asking
+        // the server, also under a lock
+        if (auto o = option(options, "nobrl")) return unsafe(*o);
+        if (auto o = option(options, "cache"); o && *o == "cache=loose") return unsafe(*o);
+        m.kind = MountKind::smb;
+        return m;
+    }
+    if (type == "nfs" || type == "nfs4") {
+        // without the lock service (nolock) or with byte-range locks kept here
+        if (auto o = option(options, "nolock")) return unsafe(*o);
+        if (auto o = option(options, "local_lock"); o && (*o == "local_lock=all" || *o == "local_lock=posix"))
+            return unsafe(*o);
+        m.kind = MountKind::nfs;
+        return m;
+    }
+    if (type == "fuseblk" || type == "virtiofs" || type == "9p" || type == "vboxsf" || type == "ceph" || type == "afs") {
+        m.kind = MountKind::other;
+        return m;
+    }
+    if (type == "fuse" || type.substr(0, 5) == "fuse.") {
+        // a FUSE file system keeps its locks on this machine unless its program forwards
+        // them, which the network clients (smbnetfs, sshfs, gvfs, rclone, ...) do not
+        std::string_view sub = type.size() > 5 ? type.substr(5) : std::string_view();
+        if (std::find(kLocalFuse.begin(), kLocalFuse.end(), sub) != kLocalFuse.end()) {
+            m.kind = MountKind::other;
+            return m;
+        }
+        return unsafe({});
+    }
+    return m;
+}
+
+Mount mount_in(std::string_view mountinfo, unsigned long long mount_id, dev_t device) {
+    // "36 35 98:0 /root /mnt rw,noatime master:1 - ext3 /dev/root rw,errors=continue"
+    Mount found;
+    const std::string dev = std::to_string(major(device)) + ":" + std::to_string(minor(device));
+    while (!mountinfo.empty()) {
+        std::size_t nl = mountinfo.find('\n');
+        std::string_view line = mountinfo.substr(0, nl);
+        mountinfo = nl == std::string_view::npos ? std::string_view() : mountinfo.substr(nl + 1);
+        std::vector<std::string_view> w = words(line);
+        auto dash = std::find(w.begin(), w.end(), "-");
+        if (w.size() < 6 || dash == w.end() || w.end() - dash < 3) continue;
+        bool match = mount_id ? w[0] == std::to_string(mount_id) : w[2] == dev;
+        if (!match) continue;
+        std::string options = std::string(w[5]) + "," + std::string(dash[3]);
+        found = classify_mount(dash[1], options);
+        if (mount_id) break;  // else the last mount of the device is the one on top
+    }
+    return found;
+}
+
+Mount mount_of(const fs::path& existing) {
+    std::error_code ec;
+    if (auto f = forced_mount(fs::weakly_canonical(existing, ec))) return *f;
+    struct statfs st {};
+    if (::statfs(existing.c_str(), &st) != 0) return {};
+    return look_up(-1, existing, static_cast<unsigned long>(st.f_type));
+}
+
+MountKind mount_kind(int fd) {
+    if (auto f = forced_mount(any_forced ? path_of(fd) : fs::path())) return f->kind;
+    struct statfs st {};
+    if (::fstatfs(fd, &st) != 0) return MountKind::local;
+    return look_up(fd, {}, static_cast<unsigned long>(st.f_type)).kind;
+}
+
+void refuse_unsafe_mount(const fs::path& folder, std::string_view shown, std::string_view op) {
+    const fs::path dir = folder.empty() ? fs::path(".") : folder;
+    const Mount m = mount_of(dir);
+    if (m.kind != MountKind::unsafe) return;
+    const bool fuse = m.type.substr(0, 4) == "fuse";
+    const bool cached = m.trouble == "cache=loose";
+    std::string text = "Der Ordner "_cp + std::string(shown) + " (" + file_text(dir) + ") liegt auf einer Netzfreigabe (" +
+                       m.type + (m.trouble.empty() ? "" : ", " + m.trouble) + "), ";
+    text += cached ? "deren Client Änderungen anderer Rechner aus seinem Zwischenspeicher liest"_cp
+                   : "deren Sperren nur auf diesem Rechner gelten"_cp;
+    text += ": dort werden keine Tabellen geöffnet oder geschrieben. Abhilfe: "_cp;
+    if (fuse)
+        text += "die Freigabe mit dem SMB-Client des Kernels einbinden (mount -t cifs)"_cp;
+    else if (m.kind == MountKind::unsafe && (m.type == "nfs" || m.type == "nfs4"))
+        text += "die Freigabe mit dem Sperrdienst einbinden (ohne nolock und local_lock)"_cp;
+    else
+        text += "die Freigabe ohne "_cp + m.trouble + " einbinden";
+    text += '.';
+    throw rt::Error(std::move(text), std::string(op), file_text(dir), 0, true);
+}
+
+void force_mount(const fs::path& folder, std::string type, std::string options) {
+    std::error_code ec;
+    fs::path at = fs::weakly_canonical(folder, ec);
+    std::lock_guard lock(forced_mutex);
+    auto& list = forced();
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const Forced& f) { return f.folder == at; }), list.end());
+    if (!type.empty()) list.push_back({at, std::move(type), std::move(options), {}});
+    any_forced = !list.empty();
+}
+
+void imitate_attribute_cache(int fd, struct stat& st) {
+    if (!any_forced) return;
+    fs::path path = path_of(fd);
+    std::lock_guard lock(forced_mutex);
+    Forced* f = forced_for(path);
+    if (!f) return;
+    MountKind kind = classify_mount(f->type, f->options).kind;
+    if (kind == MountKind::local) return;
+    // the first size seen is kept, as a client's cache keeps it for a while
+    st.st_size = f->sizes.try_emplace({st.st_dev, st.st_ino}, st.st_size).first->second;
+}
+
+}  // namespace db

@@ -1,0 +1,64 @@
+// The kind of file system a table file lies on, as far as sharing it with programs on other
+// machines goes. The kind chooses how an open's share mode is taken (file_locks.h), whether a
+// mapping shows other programs' writes (File::local) and whether tables may lie there at all.
+// It comes from the file system's magic number (statfs) and, for network and FUSE file
+// systems, from the type and options that /proc/self/mountinfo gives the mount.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace db {
+
+enum class MountKind {
+    // a disk of this machine: flock share modes; a mapping shows every write at once
+    local,
+    // NFS with its lock service: share modes as byte-range locks below the record locks
+    nfs,
+    // the kernel's SMB client: byte-range locks are mandatory on the server, so the share mode
+    // is a lock on one byte above every xBase lock area
+    smb,
+    // other shared folders (9p, virtiofs, VirtualBox, Ceph, AFS) and FUSE file systems over
+    // this machine's disks: flock as on a local disk, reads from the file
+    other,
+    // no place for tables: locks stay on this machine (FUSE network clients, NFS without its
+    // lock service, SMB with nobrl) or the client serves others' writes from its cache
+    // (SMB with cache=loose)
+    unsafe,
+};
+
+struct Mount {
+    MountKind kind = MountKind::local;
+    std::string type;     // "cifs", "fuse.smbnetfs"; empty for a local disk (not looked up)
+    std::string trouble;  // for an unsafe mount the option that makes it so ("nobrl"), else empty
+};
+
+// The kind of a mount of this type with these options (mount and file system options,
+// comma-separated).
+Mount classify_mount(std::string_view type, std::string_view options);
+// The mount's entry in a mountinfo text (type and options, classified): by mount id, else
+// (id 0) the last mount of the device.
+Mount mount_in(std::string_view mountinfo, unsigned long long mount_id, dev_t device);
+
+// The mount of an existing file or folder (a local disk when it cannot be looked at).
+Mount mount_of(const std::filesystem::path& existing);
+// The kind of the mount an open file lies on.
+MountKind mount_kind(int fd);
+
+// Refuses a table file in folder when its mount is unsafe, before anything there is read or
+// written: a retryable error for operation op that names the folder as the user knows it
+// (shown) and on this machine, and the remedy.
+void refuse_unsafe_mount(const std::filesystem::path& folder, std::string_view shown, std::string_view op);
+
+// For tests: files under folder are taken to lie on a mount of this type and options (an
+// empty type ends that). A network type also imitates its client's attribute cache: fstat
+// (File::status) shows a file's size as it was when first looked at there.
+void force_mount(const std::filesystem::path& folder, std::string type, std::string options = {});
+// Gives st (the fstat of fd) the size the imitated attribute cache holds; nothing outside a
+// forced network folder.
+void imitate_attribute_cache(int fd, struct stat& st);
+
+}  // namespace db
