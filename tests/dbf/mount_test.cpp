@@ -26,19 +26,19 @@
 #include "runtime/cp850.h"
 #include "runtime/error.h"
 #include "runtime/text.h"
+#include "support/forced_mounts.h"
 
 using namespace db;
 namespace fs = std::filesystem;
 
 namespace {
 
-// Ends a forced mount with the test.
+// A folder taken for a mount of this type while the test runs.
 struct ForcedMount {
-    ForcedMount(fs::path folder, std::string type, std::string options = {}) : at(std::move(folder)) {
-        force_mount(at, std::move(type), std::move(options));
+    ForcedMount(const fs::path& folder, std::string type, std::string options = {}) {
+        mounts.force(folder, std::move(type), std::move(options));
     }
-    ~ForcedMount() { force_mount(at, {}); }
-    fs::path at;
+    test::ForcedMounts mounts;
 };
 
 struct MountCase {

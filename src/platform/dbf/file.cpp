@@ -176,8 +176,7 @@ void File::start_writeback(long long offset, long long length) noexcept {
 
 struct stat File::status(std::string_view operation) const {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) io_error(operation, name_, errno);
-    imitate_attribute_cache(fd_, st);
+    if (file_system().fstat(fd_, st) != 0) io_error(operation, name_, errno);
     return st;
 }
 
@@ -200,7 +199,7 @@ Mapping File::map(std::size_t length) const {
     return m;
 }
 
-bool File::local() const { return mount_kind(fd_) == MountKind::local; }
+bool File::local() const { return file_system().mount(fd_).kind == MountKind::local; }
 
 bool File::share_lock(bool exclusive) { return db::share_lock(fd_, exclusive); }
 bool File::try_lock(long long start, long long length, bool exclusive) {

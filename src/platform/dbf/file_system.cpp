@@ -1,6 +1,7 @@
 #include "file_system.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -29,6 +30,12 @@ int FileSystem::rename(const std::filesystem::path& from, const std::filesystem:
 }
 
 int FileSystem::unlink(const std::filesystem::path& file) { return ::unlink(file.c_str()); }
+
+Mount FileSystem::mount(const std::filesystem::path& existing) { return look_up_mount(existing); }
+
+Mount FileSystem::mount(int fd) { return look_up_mount(fd); }
+
+int FileSystem::fstat(int fd, struct stat& st) { return ::fstat(fd, &st); }
 
 FileSystem& file_system() { return *in_use; }
 
