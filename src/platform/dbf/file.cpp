@@ -10,6 +10,7 @@
 #include <csetjmp>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -95,7 +96,7 @@ void Mapping::populate() const {
 File::File(const std::filesystem::path& path, int flags, std::string_view operation, std::filesystem::path name,
            mode_t mode)
     : name_(name.empty() ? path : std::move(name)) {
-    do fd_ = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    do fd_ = file_system().open(path, flags | O_CLOEXEC, mode);
     while (fd_ < 0 && errno == EINTR);
     if (fd_ < 0) io_error(operation, name_, errno, true);
 }
@@ -113,7 +114,7 @@ File& File::operator=(File&& other) noexcept {
 
 File File::open_existing(const std::filesystem::path& path, int flags, std::string_view operation) {
     File f;
-    do f.fd_ = ::open(path.c_str(), flags | O_CLOEXEC);
+    do f.fd_ = file_system().open(path, flags | O_CLOEXEC, 0);
     while (f.fd_ < 0 && errno == EINTR);
     if (f.fd_ < 0 && errno != ENOENT) io_error(operation, path, errno, true);
     f.name_ = path;
@@ -168,6 +169,14 @@ void File::truncate(long long length, std::string_view operation) {
 
 void File::sync(std::string_view operation, bool data_only) {
     if (file_system().fsync(fd_, data_only, name_) != 0) io_error(operation, name_, errno);
+}
+
+void File::touch(std::string_view operation) {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    now.tv_nsec -= now.tv_nsec % 1000;
+    const struct timespec times[2] = {now, now};
+    if (file_system().futimens(fd_, times, name_) != 0) io_error(operation, name_, errno);
 }
 
 void File::start_writeback(long long offset, long long length) noexcept {

@@ -15,6 +15,8 @@ constinit SystemFileSystem the_system;
 constinit FileSystem* in_use = &the_system;
 }  // namespace
 
+int FileSystem::open(const std::filesystem::path& file, int flags, mode_t mode) { return ::open(file.c_str(), flags, mode); }
+
 ssize_t FileSystem::pwrite(int fd, const void* data, std::size_t n, off_t offset, const std::filesystem::path&) {
     return ::pwrite(fd, data, n, offset);
 }
@@ -23,6 +25,10 @@ int FileSystem::ftruncate(int fd, off_t length, const std::filesystem::path&) { 
 
 int FileSystem::fsync(int fd, bool data_only, const std::filesystem::path&) {
     return data_only ? ::fdatasync(fd) : ::fsync(fd);
+}
+
+int FileSystem::futimens(int fd, const struct timespec times[2], const std::filesystem::path&) {
+    return ::futimens(fd, times);
 }
 
 int FileSystem::rename(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -610,7 +610,7 @@ void Table::create_index(const fs::path& ntx, std::string_view expr, bool unique
             stage_->commit(std::nullopt, StagedSet::Without::remove, "DBCREATEINDEX");
         }
     } else {
-        // a commit that stopped past its point of no return: this finishes it
+        // a commit that stopped after its journal stood: this finishes it
         order_clear();
         stage_->commit(std::nullopt, StagedSet::Without::keep, "DBCREATEINDEX");
     }
