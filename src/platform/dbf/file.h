@@ -68,7 +68,8 @@ public:
     void close() noexcept;
 
     std::size_t read_at(long long offset, char* out, std::size_t n, std::string_view operation) const override;
-    // Writes all n bytes at offset.
+    // Writes all n bytes at offset, in pwrite calls of 64 KiB at most (each one a step of
+    // the file system in use).
     void write_at(long long offset, const void* data, std::size_t n, std::string_view operation);
     void truncate(long long length, std::string_view operation);
     // fsync (data_only: fdatasync).
