@@ -61,11 +61,12 @@ void TableExport::hold_old_set() {
 }
 
 void TableExport::start_copy() {
-    // a copy begun before is given up with its files
+    // a copy begun before is given up with its files, once what was handed over is written
+    behind_.drain();
     dbf_out_.reset();
     memo_out_.reset();
-    dbf_out_.emplace(FileWriter(target_, kOp), data_.fields(), with_memo_);
-    if (with_memo_) memo_out_.emplace(FileWriter(dbt_, kOp));
+    dbf_out_.emplace(FileWriter(target_, kOp), data_.fields(), with_memo_, &behind_);
+    if (with_memo_) memo_out_.emplace(FileWriter(dbt_, kOp), &behind_);
     keys_.clear();
     if (order_) keys_.reserve(std::size_t(std::max(0L, data_.count())));
 }
@@ -110,6 +111,8 @@ bool TableExport::copy_in_index_order() {
         if (source_.shared()) walk_shared();
         else walk_exclusive();
     } catch (const Mismatch&) {
+        // a write of the copy that failed meanwhile ends the export, as it would have at once
+        behind_.drain();
         check_order_ = false;
         return false;
     }

@@ -20,6 +20,7 @@
 #include "ntx_index.h"
 #include "staged_set.h"
 #include "table.h"
+#include "write_behind.h"
 
 namespace db {
 
@@ -51,6 +52,9 @@ private:
     std::vector<File> claims_;
     std::optional<DbfWriter> dbf_out_;
     std::optional<MemoWriter> memo_out_;
+    // writes the copy's files while the records are read and their memos copied; gone
+    // before the writers, so that what it holds is written before they could remove their files
+    WriteBehind behind_;
     std::vector<KeyEntry> keys_;  // the copy's keys under the controlling order, for its index
     bool check_order_ = false;    // the keys must not fall while the copy follows the index
 };
