@@ -326,12 +326,10 @@ char DbfFile::flag(long recno) {
     return c;
 }
 
-void DbfFile::prefault() {
-    if (disk_count_ >= 1 && map_upto(disk_count_)) map_.populate();
-}
-
-void DbfFile::prefetch(long recno) {
-    if (!wn_ && map_upto(recno)) map_.prefetch(std::size_t(rec_offset(recno)));
+const Mapping* DbfFile::map_records() {
+    flush();
+    if (write_through_ || !map_upto(count_)) return nullptr;
+    return &map_;
 }
 
 void DbfFile::read_records(long recno, long n, char* out) {

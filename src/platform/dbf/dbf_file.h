@@ -91,10 +91,10 @@ public:
     void read_record(long recno, char* out);
     // The deletion flag of a record (for SET DELETED).
     char flag(long recno);
-    // Maps all records at once ahead of a walk in index order (export), sparing a page
-    // fault per record, and fetches a record's place ahead of its read.
-    void prefault();
-    void prefetch(long recno);
+    // Writes what is pending and maps every record, for reads on another thread while
+    // nothing changes the table (an exclusive one; the export's walk in index order). Null
+    // for a shared or empty table, or when the mapping fails.
+    const Mapping* map_records();
     // Reads count records starting at recno into out (block read, for scans and exports).
     void read_records(long recno, long n, char* out);
     void write_record(long recno, const char* rec);

@@ -85,14 +85,6 @@ bool Mapping::copy(std::size_t offset, void* out, std::size_t n) const {
     return true;
 }
 
-void Mapping::populate() const {
-#ifdef MADV_POPULATE_READ
-    ::madvise(const_cast<char*>(data_), size_, MADV_POPULATE_READ);
-#else
-    ::madvise(const_cast<char*>(data_), size_, MADV_WILLNEED);
-#endif
-}
-
 File::File(const std::filesystem::path& path, int flags, std::string_view operation, std::filesystem::path name,
            mode_t mode)
     : name_(name.empty() ? path : std::move(name)) {

@@ -34,9 +34,8 @@ public:
     std::size_t size() const { return size_; }
     // Copies n bytes at offset (inside size()) to out; false when they are gone from the file.
     bool copy(std::size_t offset, void* out, std::size_t n) const;
-    // Hints: fetch a place, or all pages, ahead of the copies (never fault).
+    // A hint: fetch a place ahead of its copy (never faults).
     void prefetch(std::size_t offset) const { __builtin_prefetch(data_ + offset); }
-    void populate() const;
 
 private:
     friend class File;

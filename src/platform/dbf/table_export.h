@@ -39,6 +39,7 @@ private:
     void walk_exclusive();
     void walk_shared();
     void copy_in_key_order();     // the keys of the records themselves
+    void copy_records(const std::vector<uint32_t>& recnos);  // in this order, each one in the table
     void take(long recno);        // the record read into the copy's next slot
     void report_mismatch() const;
     std::shared_ptr<StagedSet> stage();
