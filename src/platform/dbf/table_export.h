@@ -8,6 +8,10 @@
 // missing from it, or one out of its key's place, as when another program wrote the table
 // without opening the index), the records are copied in the order of the keys they hold
 // instead, and the error log says so. Without an index the copy keeps the table's order.
+//
+// An exclusive table's records are read ahead on a thread of their own (record_gather.h),
+// and the copy is written behind on another (write_behind.h), whose writes come in the order
+// one thread would make them.
 #pragma once
 
 #include <filesystem>
