@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <thread>
 
 #include "dbf/xbase.h"
 #include "os/drives.h"
@@ -101,18 +103,33 @@ void fill(const std::vector<std::string>& k, long i) {
 }
 
 // The table the other jobs use: appended exclusively, without an index.
+void append_table(long n) {
+    auto k = keys(n);
+    tables::create_table_from_layout(table(n), tables::KD7);
+    DBUSEAREA(false, "", table(n), "", false);
+    for (long i = 0; i < n; ++i) {
+        DBAPPEND();
+        fill(k, i);
+    }
+    DBCLOSEALL();
+}
+
+void build_index(long n) {
+    DBUSEAREA(false, "", table(n), "", false);
+    DBCREATEINDEX(table(n), "OBNR");
+    DBCLOSEALL();
+}
+
+// The table and its index for a job run without BM_Append and BM_BuildIndex before it.
+void have_table(long n) {
+    const std::string base = "cap" + std::to_string(n);
+    if (!fs::exists(file(base + ".dbf"))) append_table(n);
+    if (!fs::exists(file(base + ".ntx"))) build_index(n);
+}
+
 void BM_Append(benchmark::State& st) {
     long n = st.range(0);
-    auto k = keys(n);
-    for (auto _ : st) {
-        tables::create_table_from_layout(table(n), tables::KD7);
-        DBUSEAREA(false, "", table(n), "", false);
-        for (long i = 0; i < n; ++i) {
-            DBAPPEND();
-            fill(k, i);
-        }
-        DBCLOSEALL();
-    }
+    for (auto _ : st) append_table(n);
     st.counters["records"] = double(n);
     st.counters["MB"] = double(fs::file_size(file("cap" + std::to_string(n) + ".dbf"))) / 1e6;
 }
@@ -148,11 +165,7 @@ void BM_AppendWithIndex(benchmark::State& st) {
 void BM_BuildIndex(benchmark::State& st) {
     long n = st.range(0);
     auto t_run = std::chrono::steady_clock::now();
-    for (auto _ : st) {
-        DBUSEAREA(false, "", table(n), "", false);
-        DBCREATEINDEX(table(n), "OBNR");
-        DBCLOSEALL();
-    }
+    for (auto _ : st) build_index(n);
     double per_run = seconds_since(t_run) / double(st.iterations());
     auto k = keys(n);
     std::vector<std::pair<std::string, uint32_t>> pairs;
@@ -170,6 +183,7 @@ void BM_BuildIndex(benchmark::State& st) {
 void BM_Seek(benchmark::State& st) {
     long n = st.range(0);
     bool shared = st.range(1) != 0;
+    have_table(n);
     DBUSEAREA(false, "", table(n), "", shared);
     ORDLISTADD(table(n));
     auto k = keys(n);
@@ -194,11 +208,37 @@ void BM_Seek(benchmark::State& st) {
     st.counters["floor_ns"] = floor_ns;
 }
 
+// Waits until the work the last job left behind is done: the engine's closing thread (it
+// closes the replaced set's files, which frees their blocks) has ended, the system's dirty
+// data and the file system's journal are on the disk (sync), and a pause has let the disk
+// and the memory the freed pages went back to settle.
+void settle() {
+    for (int i = 0; i < 60000; ++i) {  // the process's threads (proc(5)): the main thread alone
+        std::error_code ec;
+        auto it = fs::directory_iterator("/proc/self/task", ec);
+        if (ec || std::distance(it, fs::directory_iterator()) <= 1) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::sync();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+}
+
+double kernel_seconds(int who) {
+    rusage u {};
+    ::getrusage(who, &u);
+    return double(u.ru_stime.tv_sec) + double(u.ru_stime.tv_usec) / 1e6;
+}
+
+// The export over the copy the round before left (an untimed export makes the first one),
+// and its floor: cp of the same files into fresh ones and sync of the copies. Each round
+// times both on a settled disk, one after the other; with repetitions the report gives the
+// median, the fastest and the slowest round of each counter. sys_ms and cp_sys_ms are the
+// time each spent in the kernel (the export's: all threads of this process meanwhile).
 void BM_ExportWithIndex(benchmark::State& st) {
     long n = st.range(0);
+    have_table(n);
     std::string target = "C:\\xkd" + std::to_string(n);
-    auto t_run = std::chrono::steady_clock::now();
-    for (auto _ : st) {
+    auto export_once = [&] {
         DBUSEAREA(false, "", table(n), "", false);
         ORDLISTADD(table(n));
         DbExport(target);
@@ -206,30 +246,66 @@ void BM_ExportWithIndex(benchmark::State& st) {
         DBUSEAREA(false, "", target);
         DBCREATEINDEX(target, "obnr");
         DBCLOSEALL();
-    }
-    double per_run = seconds_since(t_run) / double(st.iterations());
-    // the physical limit: cp of the same files, then sync of the copies
+    };
     std::string base = "cap" + std::to_string(n);
-    auto t0 = std::chrono::steady_clock::now();
-    run({"cp", file(base + ".dbf").string(), file(base + ".dbt").string(), (bench_dir()).string()});
-    run({"sync", (bench_dir() / (base + ".dbf")).string(), (bench_dir() / (base + ".dbt")).string()});
-    double cp = seconds_since(t0);
-    st.counters["cp_sync_ms"] = cp * 1000;
-    st.counters["ratio"] = per_run / cp;
+    const fs::path copies[] = {bench_dir() / (base + ".dbf"), bench_dir() / (base + ".dbt")};
+    if (!fs::exists(file("xkd" + std::to_string(n) + ".dbf"))) export_once();
+    for (auto _ : st) {
+        st.PauseTiming();  // the CPU column counts the export alone
+        for (const auto& c : copies) fs::remove(c);
+        settle();
+        st.ResumeTiming();
+        double sys0 = kernel_seconds(RUSAGE_SELF);
+        auto t0 = std::chrono::steady_clock::now();
+        export_once();
+        double job = seconds_since(t0);
+        double sys = kernel_seconds(RUSAGE_SELF) - sys0;
+        st.SetIterationTime(job);
+        st.PauseTiming();
+        settle();
+        double cp_sys0 = kernel_seconds(RUSAGE_CHILDREN);
+        t0 = std::chrono::steady_clock::now();
+        run({"cp", file(base + ".dbf").string(), file(base + ".dbt").string(), bench_dir().string()});
+        run({"sync", copies[0].string(), copies[1].string()});
+        double floor = seconds_since(t0);
+        st.counters["cp_sync_ms"] = floor * 1000;
+        st.counters["ratio"] = job / floor;
+        st.counters["sys_ms"] = sys * 1000;
+        st.counters["cp_sys_ms"] = (kernel_seconds(RUSAGE_CHILDREN) - cp_sys0) * 1000;
+        st.ResumeTiming();
+    }
+    for (const auto& c : copies) fs::remove(c);
 }
+
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double slowest(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
 }  // namespace
 
 BENCHMARK(BM_Append)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BuildIndex)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Seek)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ExportWithIndex)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportWithIndex)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->ComputeStatistics("min", fastest)
+    ->ComputeStatistics("max", slowest)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 BENCHMARK(BM_AppendWithIndex)->Args({100000, 0})->Args({100000, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The same at a million records (about 1.2 GB of data): --benchmark_filter=/1000000
 BENCHMARK(BM_Append)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BuildIndex)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Seek)->Args({1000000, 0})->Args({1000000, 1})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ExportWithIndex)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportWithIndex)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", fastest)
+    ->ComputeStatistics("max", slowest)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 int main(int argc, char** argv) {
     bench_dir();

@@ -519,6 +519,54 @@ TEST_F(Replace, AFullMediumLeavesTheOldSetByteForByte) {
     }
 }
 
+// A copy of several megabytes goes to its files a megabyte at a time, written by a thread of
+// its own while the records are still being copied. Its steps come in the same order on
+// every run, and a write that fails anywhere in it (the first, one in the middle, the last of
+// each file) ends the export with the error naming the file, the old set byte for byte and
+// nothing left beside it.
+TEST_F(Replace, ALargeCopyTakesTheSameStepsEveryTimeAndAWriteFailingAnywhereInItLeavesTheOldSet) {
+    std::vector<Field> wide = kLayout;
+    for (const char* name : {"T1", "T2", "T3", "T4"}) wide.push_back({name, 'C', 250, 0});
+    DBCREATE("C:\\gross", wide);
+    DBUSEAREA(false, "", "C:\\gross", "", false);
+    DBCREATEINDEX("C:\\gross", "OBNR");
+    for (int i = 0; i < 4000; ++i) {
+        const std::string key = "G" + std::to_string(9000 - i);  // appended against key order
+        DBAPPEND();
+        fput("OBNR", key);
+        fput("T4", key);
+        fput("INFO", note(key, 600));
+    }
+    DBCLOSEALL();
+    const std::vector<std::string> steps = steps_of([] { transfer("gross", "ziel"); });
+    EXPECT_EQ(steps_of([] { transfer("gross", "ziel"); }), steps);
+    for (const char* name : {"x.dbf", "x.dbt"}) {
+        const std::string write = "write " + std::string(name);  // the copy's file is named by its target
+        const long writes = std::count(steps.begin(), steps.end(), write);
+        ASSERT_GT(writes, 48) << name;  // several megabytes in pieces of 64 KiB
+        for (long nth : {1L, writes / 2, writes}) {
+            SCOPED_TRACE(write + " number " + std::to_string(nth));
+            restore_old_set();
+            FileFaults faults;
+            long seen = 0;
+            faults.arm([&](const FileFaults::Step& s) { return s.text() == write && ++seen == nth; }, EIO);
+            DBUSEAREA(false, "", "C:\\gross", "", false);
+            ORDLISTADD("C:\\gross");
+            try {
+                DbExport("C:\\ziel\\x.dbf");
+                ADD_FAILURE() << "no error";
+            } catch (const rt::Error& e) {
+                EXPECT_EQ(e.filename(), "C:\\ziel\\" + std::string(name)) << rt::to_utf8(e.description());
+                EXPECT_EQ(e.os_code(), EIO);
+            }
+            EXPECT_TRUE(faults.fired());
+            DBCLOSEALL();
+            EXPECT_EQ(files("ziel"), old_set);
+            EXPECT_EQ(strays("ziel"), std::vector<std::string>{});
+        }
+    }
+}
+
 // An error after the journal stands says what holds: where the old files could not all go
 // back, or something of the new set has come in, the commit is not undone any more, and
 // closing the copy (or the next opening) ends it.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <csignal>
 #include <functional>
+#include <map>
 #include <random>
 
 #include "dbf/ntx_index.h"
@@ -437,6 +438,91 @@ TEST_F(TableTest, ExportCopiesInIndexOrderWithMemosAndTheIndexBuildPutsTheSetInP
     EXPECT_EQ(fget("INFO").text(), "");
     DBGOTO(3);
     EXPECT_EQ(fget("INFO").text(), "c");
+}
+
+// Records of a kilobyte and long notes, so that the copy spans several of the blocks the
+// export reads ahead and writes behind (a megabyte each) and their buffers go round; where
+// the index stops matching late in the walk, the copy starts again in key order after
+// several blocks were written.
+TEST_F(TableTest, ALargeExportKeepsKeyOrderMemosAndDeletionsAcrossItsBlocks) {
+    const std::vector<Field> wide = {{"OBNR", 'C', 8, 0}, {"A", 'C', 250, 0}, {"B", 'C', 250, 0},
+                                     {"C", 'C', 250, 0},  {"D", 'C', 250, 0}, {"INFO", 'M', 10, 0}};
+    constexpr long kRecords = 6000;
+    auto key = [](long k) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%08ld", k);
+        return std::string(buf);
+    };
+    auto note = [&](long k) { return k % 3 == 0 ? "Notiz " + key(k) + std::string(1500, '.') : std::string(); };
+    std::vector<long> appended(kRecords);
+    for (long i = 0; i < kRecords; ++i) appended[std::size_t(i)] = i + 1;
+    std::shuffle(appended.begin(), appended.end(), std::mt19937(5));
+    DBCREATE("C:\\t", wide);
+    DBUSEAREA(false, "", "C:\\t");
+    DBCREATEINDEX("C:\\t", "OBNR");
+    for (long k : appended) {
+        DBAPPEND();
+        fput("OBNR", key(k));
+        fput("D", "d" + key(k));
+        fput("INFO", note(k));
+        if (k % 5 == 0) DBDELETE();
+    }
+    DBCLOSEALL();
+    // the records' keys as the table holds them: key -> the number the record was made with
+    std::map<std::string, long> held;
+    for (long k = 1; k <= kRecords; ++k) held[key(k)] = k;
+    constexpr long kMoved = kRecords - 3;  // late in index order, not deleted, with a note
+    struct Case {
+        const char* what;
+        bool hide_deleted;
+        std::function<void()> spoil;
+    };
+    const Case cases[] = {
+        {"SET DELETED ON", true, [] {}},
+        {"SET DELETED OFF", false, [] {}},
+        {"a late record's key changed without the index", true,
+         [&] {
+             DBUSEAREA(false, "", "C:\\t");
+             DBGOTO(long(std::find(appended.begin(), appended.end(), kMoved) - appended.begin()) + 1);
+             fput("OBNR", key(0));
+             DBCLOSEALL();
+             held.erase(key(kMoved));
+             held[key(0)] = kMoved;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.spoil();
+        rt::SET(rt::SET_DELETED, c.hide_deleted);
+        DBUSEAREA(false, "", "C:\\t");
+        ORDLISTADD("C:\\t");
+        DbExport("C:\\x");
+        DBCLOSEALL();
+        DBUSEAREA(false, "", "C:\\x");
+        DBCREATEINDEX("C:\\x", "OBNR");
+        DBCLOSEALL();
+        rt::SET(rt::SET_DELETED, false);
+        DBUSEAREA(false, "", "C:\\x");
+        long got = 0;
+        std::vector<KeyEntry> want_index;
+        for (const auto& [obnr, k] : held) {
+            if (c.hide_deleted && k % 5 == 0) continue;
+            DBGOTO(++got);
+            ASSERT_EQ(fget("OBNR").text(), obnr) << "record " << got;
+            ASSERT_EQ(rt::TRIM(fget("D").text()), "d" + key(k));
+            ASSERT_EQ(fget("INFO").text(), note(k));
+            ASSERT_EQ(DELETED(), k % 5 == 0);
+            want_index.push_back({obnr, uint32_t(got)});
+        }
+        EXPECT_EQ(RECCOUNT(), got);
+        DBCLOSEALL();
+        const auto index = entries_of(file("x.ntx"), file("x.dbf"));
+        ASSERT_EQ(index.size(), want_index.size());
+        for (std::size_t i = 0; i < index.size(); ++i) {
+            ASSERT_EQ(index[i].key, want_index[i].key) << i;
+            ASSERT_EQ(index[i].recno, want_index[i].recno) << i;
+        }
+    }
 }
 
 TEST_F(TableTest, ASeekFollowsDeletionsMadeAfterEarlierSeeks) {

@@ -18,6 +18,9 @@ namespace db {
 namespace {
 constexpr std::size_t kReadWindow = 64 * 1024;
 constexpr std::size_t kWriteRun = 1024 * 1024;
+// a DbfWriter's records go out a megabyte at a time: small enough to be still in the cache
+// when a WriteBehind thread writes them
+constexpr std::size_t kWriteBlock = 1024 * 1024;
 
 bool valid_name_char(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -92,18 +95,31 @@ std::string dbf_header_bytes(const std::vector<Field>& fields, bool with_memo) {
     return h;
 }
 
-DbfWriter::DbfWriter(FileWriter out, const std::vector<Field>& fields, bool with_memo)
-    : out_(std::move(out)), header_(dbf_header_bytes(fields, with_memo)), record_len_(u16(header_.data() + 10)) {
+DbfWriter::DbfWriter(FileWriter out, const std::vector<Field>& fields, bool with_memo, WriteBehind* behind)
+    : out_(std::move(out)),
+      behind_(behind),
+      header_(dbf_header_bytes(fields, with_memo)),
+      record_len_(u16(header_.data() + 10)) {
     out_.append(header_.data(), header_.size());
-    // written every few megabytes
-    buf_.resize(std::max<std::size_t>(4u << 20, record_len_ + 1));
+    buf_.resize(std::max<std::size_t>(kWriteBlock, record_len_ + 1));
+}
+
+void DbfWriter::write_buffer() {
+    if (!behind_) {
+        out_.append(buf_.data(), used_);
+    } else {
+        // handed over as it is; the buffer that comes back keeps its bytes, so that making
+        // it whole again writes little
+        const std::size_t size = buf_.size();
+        buf_.resize(used_);
+        buf_ = behind_->append(out_, std::move(buf_));
+        buf_.resize(size);
+    }
+    used_ = 0;
 }
 
 char* DbfWriter::slot() {
-    if (used_ + record_len_ + 1 > buf_.size()) {  // a byte is left for the end-of-file mark
-        out_.append(buf_.data(), used_);
-        used_ = 0;
-    }
+    if (used_ + record_len_ + 1 > buf_.size()) write_buffer();  // a byte is left for the end-of-file mark
     return buf_.data() + used_;
 }
 
@@ -114,8 +130,8 @@ void DbfWriter::add() {
 
 FileWriter DbfWriter::finish() {
     buf_[used_++] = 0x1A;
-    out_.append(buf_.data(), used_);
-    used_ = 0;
+    write_buffer();
+    if (behind_) behind_->drain();
     set_header_count(header_.data(), uint32_t(count_));
     out_.write_at(0, header_.data(), 8);
     out_.start_writeback();
@@ -314,12 +330,10 @@ char DbfFile::flag(long recno) {
     return c;
 }
 
-void DbfFile::prefault() {
-    if (disk_count_ >= 1 && map_upto(disk_count_)) map_.populate();
-}
-
-void DbfFile::prefetch(long recno) {
-    if (!wn_ && map_upto(recno)) map_.prefetch(std::size_t(rec_offset(recno)));
+const Mapping* DbfFile::map_records() {
+    flush();
+    if (write_through_ || !map_upto(count_)) return nullptr;
+    return &map_;
 }
 
 void DbfFile::read_records(long recno, long n, char* out) {

@@ -14,6 +14,7 @@
 #include "file.h"
 #include "file_replace.h"
 #include "reader.h"
+#include "write_behind.h"
 
 namespace db {
 
@@ -27,24 +28,29 @@ void set_header_count(char* header32, uint32_t count);
 
 // A new data file written front to back through a FileWriter (an export's copy, a new
 // table): the header, the records one after another, and last the end-of-file mark and the
-// record count in the header.
+// record count in the header. With behind, the records go to the file through it, a
+// megabyte at a time.
 class DbfWriter {
 public:
-    DbfWriter(FileWriter out, const std::vector<Field>& fields, bool with_memo);
+    DbfWriter(FileWriter out, const std::vector<Field>& fields, bool with_memo, WriteBehind* behind = nullptr);
     // The place of the next record (record length bytes); add() takes what was put there,
     // and a record left there without add() is not written.
     char* slot();
     void add();
     long count() const { return count_; }
     // Writes what is left, the end-of-file mark and the record count, and starts writing it
-    // out (FileWriter::sync() waits for it); the writer is used up.
+    // out (FileWriter::sync() waits for it); the writer is used up. With behind, everything
+    // handed to it is written first.
     FileWriter finish();
 
 private:
+    void write_buffer();  // the records in the buffer
+
     FileWriter out_;
+    WriteBehind* behind_;
     std::string header_;
     std::size_t record_len_;
-    std::vector<char> buf_;  // records not written yet, and room for the end mark
+    std::string buf_;  // records not written yet, and room for the end mark
     std::size_t used_ = 0;
     long count_ = 0;
 };
@@ -85,10 +91,10 @@ public:
     void read_record(long recno, char* out);
     // The deletion flag of a record (for SET DELETED).
     char flag(long recno);
-    // Maps all records at once ahead of a walk in index order (export), sparing a page
-    // fault per record, and fetches a record's place ahead of its read.
-    void prefault();
-    void prefetch(long recno);
+    // Writes what is pending and maps every record, for reads on another thread while
+    // nothing changes the table (an exclusive one; the export's walk in index order). Null
+    // for a shared or empty table, or when the mapping fails.
+    const Mapping* map_records();
     // Reads count records starting at recno into out (block read, for scans and exports).
     void read_records(long recno, long n, char* out);
     void write_record(long recno, const char* rec);

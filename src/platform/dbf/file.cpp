@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csetjmp>
@@ -85,14 +86,6 @@ bool Mapping::copy(std::size_t offset, void* out, std::size_t n) const {
     return true;
 }
 
-void Mapping::populate() const {
-#ifdef MADV_POPULATE_READ
-    ::madvise(const_cast<char*>(data_), size_, MADV_POPULATE_READ);
-#else
-    ::madvise(const_cast<char*>(data_), size_, MADV_WILLNEED);
-#endif
-}
-
 File::File(const std::filesystem::path& path, int flags, std::string_view operation, std::filesystem::path name,
            mode_t mode)
     : name_(name.empty() ? path : std::move(name)) {
@@ -149,9 +142,15 @@ std::size_t File::read_at(long long offset, char* out, std::size_t n, std::strin
 }
 
 void File::write_at(long long offset, const void* data, std::size_t n, std::string_view operation) {
+    // 64 KiB at a time: the page cache gives a write pages as large as the write, up to
+    // 2 MiB, and large pages come from large free blocks. A virtual machine whose balloon
+    // reports free memory hands exactly those back to its host, which then supplies them
+    // anew, 4 KiB at a time, on the first touch: several times the copy's own time. Pages of
+    // 64 KiB, as cp's copies get, come from the memory at hand.
+    constexpr std::size_t kPiece = std::size_t(64) << 10;
     const char* p = static_cast<const char*>(data);
     while (n > 0) {
-        ssize_t w = file_system().pwrite(fd_, p, n, offset, name_);
+        ssize_t w = file_system().pwrite(fd_, p, std::min(n, kPiece), offset, name_);
         if (w < 0) {
             if (errno == EINTR) continue;
             io_error(operation, name_, errno);

@@ -34,9 +34,8 @@ public:
     std::size_t size() const { return size_; }
     // Copies n bytes at offset (inside size()) to out; false when they are gone from the file.
     bool copy(std::size_t offset, void* out, std::size_t n) const;
-    // Hints: fetch a place, or all pages, ahead of the copies (never fault).
+    // A hint: fetch a place ahead of its copy (never faults).
     void prefetch(std::size_t offset) const { __builtin_prefetch(data_ + offset); }
-    void populate() const;
 
 private:
     friend class File;
@@ -68,7 +67,8 @@ public:
     void close() noexcept;
 
     std::size_t read_at(long long offset, char* out, std::size_t n, std::string_view operation) const override;
-    // Writes all n bytes at offset.
+    // Writes all n bytes at offset, in pwrite calls of 64 KiB at most (each one a step of
+    // the file system in use).
     void write_at(long long offset, const void* data, std::size_t n, std::string_view operation);
     void truncate(long long length, std::string_view operation);
     // fsync (data_only: fdatasync).

@@ -49,7 +49,14 @@ std::string memo_header_bytes() {
     return h;
 }
 
-MemoWriter::MemoWriter(FileWriter out) : out_(std::move(out)), buf_(memo_header_bytes()) {}
+MemoWriter::MemoWriter(FileWriter out, WriteBehind* behind)
+    : out_(std::move(out)), behind_(behind), buf_(memo_header_bytes()) {}
+
+void MemoWriter::write_buffer() {
+    if (behind_) buf_ = behind_->append(out_, std::move(buf_));  // one written before comes back
+    else out_.append(buf_.data(), buf_.size());
+    buf_.clear();
+}
 
 uint32_t MemoWriter::add(std::string_view text) {
     if (text.empty()) return 0;
@@ -61,17 +68,14 @@ uint32_t MemoWriter::add(std::string_view text) {
     buf_.resize(at + blocks * kMemoBlock, '\0');
     next_ += static_cast<uint32_t>(blocks);
     if (next_ > 0x7FFFFFFFu / kMemoBlock) damaged(out_.target(), "Memodatei zu groß"_cp);
-    // written every few megabytes
-    if (buf_.size() >= (4u << 20)) {
-        out_.append(buf_.data(), buf_.size());
-        buf_.clear();
-    }
+    // written a megabyte at a time (as DbfWriter's records)
+    if (buf_.size() >= (1u << 20)) write_buffer();
     return block;
 }
 
 FileWriter MemoWriter::finish() {
-    out_.append(buf_.data(), buf_.size());
-    buf_.clear();
+    write_buffer();
+    if (behind_) behind_->drain();
     char nb[4];
     put32(nb, next_);
     out_.write_at(0, nb, 4);

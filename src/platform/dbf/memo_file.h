@@ -10,6 +10,7 @@
 #include "file.h"
 #include "file_replace.h"
 #include "reader.h"
+#include "write_behind.h"
 
 namespace db {
 
@@ -26,18 +27,23 @@ std::string memo_field(uint32_t block);
 std::string memo_header_bytes();
 
 // A new memo file written front to back through a FileWriter (an export's copy, a new
-// table): memos one after another from block 1, the header's next free block last.
+// table): memos one after another from block 1, the header's next free block last. With
+// behind, the memos go to the file through it, a megabyte at a time.
 class MemoWriter {
 public:
-    explicit MemoWriter(FileWriter out);
+    explicit MemoWriter(FileWriter out, WriteBehind* behind = nullptr);
     // Appends a memo; returns its first block (0 for an empty text, which takes none).
     uint32_t add(std::string_view text);
     // Writes what is left and the next free block, and starts writing it out
-    // (FileWriter::sync() waits for it); the writer is used up.
+    // (FileWriter::sync() waits for it); the writer is used up. With behind, everything
+    // handed to it is written first.
     FileWriter finish();
 
 private:
+    void write_buffer();
+
     FileWriter out_;
+    WriteBehind* behind_;
     std::string buf_;  // whole blocks not written yet
     uint32_t next_ = 1;
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "os/error_handler.h"
+#include "record_gather.h"
 #include "runtime/cp850.h"
 #include "runtime/error.h"
 #include "runtime/settings.h"
@@ -61,11 +62,12 @@ void TableExport::hold_old_set() {
 }
 
 void TableExport::start_copy() {
-    // a copy begun before is given up with its files
+    // a copy begun before is given up with its files, once what was handed over is written
+    behind_.drain();
     dbf_out_.reset();
     memo_out_.reset();
-    dbf_out_.emplace(FileWriter(target_, kOp), data_.fields(), with_memo_);
-    if (with_memo_) memo_out_.emplace(FileWriter(dbt_, kOp));
+    dbf_out_.emplace(FileWriter(target_, kOp), data_.fields(), with_memo_, &behind_);
+    if (with_memo_) memo_out_.emplace(FileWriter(dbt_, kOp), &behind_);
     keys_.clear();
     if (order_) keys_.reserve(std::size_t(std::max(0L, data_.count())));
 }
@@ -110,6 +112,8 @@ bool TableExport::copy_in_index_order() {
         if (source_.shared()) walk_shared();
         else walk_exclusive();
     } catch (const Mismatch&) {
+        // a write of the copy that failed meanwhile ends the export, as it would have at once
+        behind_.drain();
         check_order_ = false;
         return false;
     }
@@ -118,10 +122,6 @@ bool TableExport::copy_in_index_order() {
 }
 
 void TableExport::walk_exclusive() {
-    // index order jumps around the table: with the order known in advance, the records a
-    // few steps ahead are fetched into the cache while one is copied
-    data_.flush();
-    data_.prefault();
     const long count = data_.count();
     std::vector<uint32_t> order;
     order.reserve(std::size_t(std::max(0L, count)));
@@ -133,11 +133,29 @@ void TableExport::walk_exclusive() {
         if (recno < 1 || long(recno) > count || seen[recno]) throw Mismatch{};
         seen[recno] = true;
     }
-    constexpr std::size_t kAhead = 64;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (i + kAhead < order.size()) data_.prefetch(long(order[i + kAhead]));
-        data_.read_record(long(order[i]), dbf_out_->slot());
-        take(long(order[i]));
+    copy_records(order);
+}
+
+void TableExport::copy_records(const std::vector<uint32_t>& recnos) {
+    // index order jumps around the table, and most of a record's read is a wait on memory
+    // (and on the page faults of the mapping): a second thread reads the records ahead,
+    // while this one copies their memos and takes their keys, and the write-behind thread
+    // writes the copy
+    if (const Mapping* records = data_.map_records()) {
+        const std::size_t rl = std::size_t(data_.record_len());
+        RecordGather gather(*records, data_.header_len(), rl, recnos, data_.path());
+        std::size_t i = 0;
+        const char* block = nullptr;
+        while (std::size_t n = gather.next(block))
+            for (std::size_t k = 0; k < n; ++k, ++i) {
+                std::memcpy(dbf_out_->slot(), block + k * rl, rl);
+                take(long(recnos[i]));
+            }
+    } else {
+        for (uint32_t recno : recnos) {
+            data_.read_record(long(recno), dbf_out_->slot());
+            take(long(recno));
+        }
     }
 }
 
@@ -178,10 +196,10 @@ void TableExport::copy_in_key_order() {
             by_key.push_back({order_->expr().eval(block.data() + std::size_t(i * rl)), static_cast<uint32_t>(r + i)});
     }
     std::stable_sort(by_key.begin(), by_key.end(), [](const KeyEntry& a, const KeyEntry& b) { return a.key < b.key; });
-    for (const KeyEntry& e : by_key) {
-        data_.read_record(long(e.recno), dbf_out_->slot());
-        take(long(e.recno));
-    }
+    std::vector<uint32_t> recnos;
+    recnos.reserve(by_key.size());
+    for (const KeyEntry& e : by_key) recnos.push_back(e.recno);
+    copy_records(recnos);
 }
 
 void TableExport::report_mismatch() const {

@@ -8,6 +8,10 @@
 // missing from it, or one out of its key's place, as when another program wrote the table
 // without opening the index), the records are copied in the order of the keys they hold
 // instead, and the error log says so. Without an index the copy keeps the table's order.
+//
+// An exclusive table's records are read ahead on a thread of their own (record_gather.h),
+// and the copy is written behind on another (write_behind.h), whose writes come in the order
+// one thread would make them.
 #pragma once
 
 #include <filesystem>
@@ -20,6 +24,7 @@
 #include "ntx_index.h"
 #include "staged_set.h"
 #include "table.h"
+#include "write_behind.h"
 
 namespace db {
 
@@ -38,6 +43,7 @@ private:
     void walk_exclusive();
     void walk_shared();
     void copy_in_key_order();     // the keys of the records themselves
+    void copy_records(const std::vector<uint32_t>& recnos);  // in this order, each one in the table
     void take(long recno);        // the record read into the copy's next slot
     void report_mismatch() const;
     std::shared_ptr<StagedSet> stage();
@@ -51,6 +57,9 @@ private:
     std::vector<File> claims_;
     std::optional<DbfWriter> dbf_out_;
     std::optional<MemoWriter> memo_out_;
+    // writes the copy's files while the records are read and their memos copied; gone
+    // before the writers, so that what it holds is written before they could remove their files
+    WriteBehind behind_;
     std::vector<KeyEntry> keys_;  // the copy's keys under the controlling order, for its index
     bool check_order_ = false;    // the keys must not fall while the copy follows the index
 };
