@@ -26,19 +26,29 @@
 #include "runtime/cp850.h"
 #include "runtime/error.h"
 #include "runtime/text.h"
+#include "support/forced_mounts.h"
 
 using namespace db;
 namespace fs = std::filesystem;
 
 namespace {
 
-// Ends a forced mount with the test.
-struct ForcedMount {
-    ForcedMount(fs::path folder, std::string type, std::string options = {}) : at(std::move(folder)) {
-        force_mount(at, std::move(type), std::move(options));
+// The files of a folder by name, with their bytes.
+std::map<std::string, std::string> folder_files(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        std::ifstream in(e.path(), std::ios::binary);
+        files[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
     }
-    ~ForcedMount() { force_mount(at, {}); }
-    fs::path at;
+    return files;
+}
+
+// A folder taken for a mount of this type while the test runs.
+struct ForcedMount {
+    ForcedMount(const fs::path& folder, std::string type, std::string options = {}) {
+        mounts.force(folder, std::move(type), std::move(options));
+    }
+    test::ForcedMounts mounts;
 };
 
 struct MountCase {
@@ -254,6 +264,126 @@ TEST_F(OnSmb, AppendsCountFromTheFileWhileTheSizeShownLags) {
         EXPECT_LE(blocks[i - 1].first + blocks[i - 1].second, blocks[i].first) << "block " << blocks[i].first;
 }
 
+// The export and DBCREATE over a set on the share: every old file leaves its name before a
+// new one comes in, as the server refuses to rename over a file that is open (the claims hold
+// the old files open); the new set stands whole, nothing else is left, the next opening works.
+TEST_F(OnSmb, ReplacesASetOnTheShareWhole) {
+    DBCREATE("C:\\q", {{"OBNR", 'C', 8, 0}, {"INFO", 'M', 10, 0}});
+    DBUSEAREA(false, "", "C:\\q");
+    for (const char* k : {"N1", "N2"}) {
+        DBAPPEND();
+        fput("OBNR", k);
+        fput("INFO", std::string("Notiz ") + k);
+    }
+    DBCLOSEALL();
+    const std::map<std::string, std::function<void()>> steps = {
+        {"export", [] {
+             DBUSEAREA(false, "", "C:\\q");
+             DbExport("C:\\t.dbf");
+             DBCLOSEALL();
+             DBUSEAREA(false, "", "C:\\t.dbf");
+             DBCREATEINDEX("C:\\t.ntx", "OBNR");
+             DBCLOSEALL();
+         }},
+        {"create", [] { DBCREATE("C:\\t", {{"OBNR", 'C', 8, 0}, {"INFO", 'M', 10, 0}}); }},
+    };
+    for (const auto& [what, step] : steps) {
+        SCOPED_TRACE(what);
+        step();
+        std::set<std::string> names;
+        for (const auto& [name, data] : folder_files(root / "c")) names.insert(name);
+        EXPECT_EQ(names, (std::set<std::string>{"q.dbf", "q.dbt", "t.dbf", "t.dbt", "t.ntx"}));
+        DBUSEAREA(false, "", "C:\\t", "", true);
+        ASSERT_FALSE(NETERR());
+        if (what == "export") {
+            ORDLISTADD("C:\\t");  // DBCREATE leaves the index as it is, of the table before
+            EXPECT_TRUE(DBSEEK("N2"));
+            EXPECT_EQ(fget("INFO").text(), "Notiz N2");
+        }
+        EXPECT_EQ(RECCOUNT(), what == "export" ? 2 : 0);
+        DBCLOSEALL();
+    }
+}
+
+using Sharing = test::ForcedMounts::Sharing;
+
+struct HeldCase {
+    const char* file;  // of the table's set, held by a Windows program on the server
+    Sharing sharing;
+    const char* step;  // "open", "export" (with the index build on the copy) or "create"
+    bool refused;      // else the step is done
+};
+
+std::string held_name(const HeldCase& c) {
+    std::string n = std::string(c.step) + "_" + c.file + (c.sharing == Sharing::none ? "_unshared" : "_sharedButNotItsRemoval");
+    std::replace(n.begin(), n.end(), '.', '_');
+    return n;
+}
+
+void PrintTo(const HeldCase& c, std::ostream* os) { *os << held_name(c); }
+
+const HeldCase kHeld[] = {
+    {"t.dbf", Sharing::none, "open", true},
+    {"t.dbt", Sharing::none, "open", true},
+    {"t.dbf", Sharing::none, "export", true},
+    {"t.dbt", Sharing::none, "export", true},
+    {"t.dbf", Sharing::read_write, "export", true},
+    {"t.dbt", Sharing::read_write, "export", true},
+    {"t.ntx", Sharing::read_write, "export", true},
+    {"t.dbf", Sharing::none, "create", true},
+    {"t.dbf", Sharing::read_write, "create", true},
+    {"t.dbt", Sharing::read_write, "create", true},
+    {"t.ntx", Sharing::read_write, "create", false},  // DBCREATE leaves the index as it is
+};
+
+class HeldByAWindowsProgram : public OnSmb, public ::testing::WithParamInterface<HeldCase> {};
+
+// A Windows program holds a file of the table on the server: its share mode refuses our open
+// (NETERR), or keeps the old set from being replaced, which is refused as a file in use
+// (Retry) with every file of the folder as it was, even where some old files had already
+// left their names when the server refused the next one.
+TEST_P(HeldByAWindowsProgram, RefusesTheOpenOrTheReplacementAndLeavesTheSet) {
+    const HeldCase& c = GetParam();
+    const std::vector<Field> layout = {{"OBNR", 'C', 8, 0}, {"INFO", 'M', 10, 0}};
+    DBCREATE("C:\\q", layout);
+    DBUSEAREA(false, "", "C:\\q");
+    DBAPPEND();
+    fput("OBNR", "Q");
+    fput("INFO", "Notiz");
+    DBCLOSEALL();
+    const auto before = folder_files(root / "c");
+    forced->mounts.hold(file(c.file), c.sharing);
+    const std::string step = c.step;
+    try {
+        if (step == "open") {
+            DBUSEAREA(false, "", "C:\\t", "", true);
+            EXPECT_EQ(NETERR(), c.refused);
+        } else if (step == "export") {
+            DBUSEAREA(false, "", "C:\\q");
+            DbExport("C:\\t.dbf");
+            DBCLOSEALL();
+            DBUSEAREA(false, "", "C:\\t.dbf");
+            DBCREATEINDEX("C:\\t.ntx", "OBNR");
+            EXPECT_FALSE(c.refused);
+        } else {
+            DBCREATE("C:\\t", layout);
+            EXPECT_FALSE(c.refused);
+        }
+    } catch (const rt::Error& e) {
+        EXPECT_TRUE(c.refused) << e.description();
+        EXPECT_EQ(e.description().find("Datei wird von einem anderen Programm benutzt"), 0u) << e.description();
+        EXPECT_TRUE(e.can_retry());
+    }
+    DBCLOSEALL();
+    forced->mounts.release(file(c.file));
+    if (c.refused) {
+        EXPECT_EQ(folder_files(root / "c"), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shares, HeldByAWindowsProgram, ::testing::ValuesIn(kHeld),
+                         [](const auto& info) { return held_name(info.param); });
+
 struct RefusalCase {
     int err;
     const char* type;  // forced on the folder; empty: the local disk
@@ -332,15 +462,7 @@ TEST_P(UnsafeMount, RefusesEveryTableOperationAndWritesNothing) {
     DBCREATE("C:\\q", {{"OBNR", 'C', 8, 0}});
     // what an export there left behind, which an opening or export would clear or finish
     std::ofstream(share / "daten" / "t.dbf.tmp123") << "rest";
-    auto snapshot = [&] {
-        std::map<std::string, std::string> files;
-        for (const auto& e : fs::directory_iterator(share / "daten")) {
-            std::ifstream in(e.path(), std::ios::binary);
-            files[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
-        }
-        return files;
-    };
-    const auto before = snapshot();
+    const auto before = folder_files(share / "daten");
     ForcedMount forced(share, c.type, c.options);
 
     const std::map<std::string, std::function<void()>> steps = {
@@ -367,7 +489,7 @@ TEST_P(UnsafeMount, RefusesEveryTableOperationAndWritesNothing) {
         EXPECT_FALSE(NETERR());
         DBCLOSEALL();
     }
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(folder_files(share / "daten"), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Mounts, UnsafeMount, ::testing::ValuesIn(kUnsafe),

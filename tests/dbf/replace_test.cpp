@@ -24,6 +24,7 @@
 using namespace db;
 namespace fs = std::filesystem;
 using test::FileFaults;
+using namespace std::string_literals;
 
 namespace {
 
@@ -353,7 +354,8 @@ TEST_F(Replace, ACrashLeavesNoFileOfTheOldSetBesideANewSetThatHasNone) {
 }
 
 // Finishing what a crash left replaces nothing that changed since the journal was written;
-// while the old table still stands in its place, the commit is rolled back instead.
+// while nothing of the new set has come in, the old files go back instead, and a file that
+// took the name of one of them meanwhile is not replaced either.
 TEST_F(Replace, AFileChangedAfterTheCrashIsNeverReplaced) {
     const fs::path folder = root / "c" / "ziel";
     // another program's write: a name in the first record, or a memo appended
@@ -374,23 +376,27 @@ TEST_F(Replace, AFileChangedAfterTheCrashIsNeverReplaced) {
                 return e.path();
         return fs::path();
     };
+    auto put_in_place = [&](const std::string& name) {
+        write_bytes("ziel/" + name, old_set.at(name));
+        return folder / name;
+    };
     struct Case {
         const char* what;
         const char* crash_at;
         std::function<fs::path()> change;  // gives the file changed
-        bool refused;                      // else the commit is rolled back, the change kept
+        bool refused;                      // else the old set goes back, the change kept
     };
     const Case cases[] = {
         {"another program writes to the old table before it leaves its name", "rename x.dbf -> x.dbf.tmp*",
          [&] { return write_name(folder / "x.dbf"); }, false},
-        {"another program writes to the old memo file while the table is aside", "rename x.dbt.tmp* -> x.dbt",
+        {"another program writes to the old memo file while the table is aside", "rename x.dbt -> x.dbt.tmp*",
+         [&] { return append_to(folder / "x.dbt"); }, false},
+        {"another memo file takes the old one's name while it is aside", "rename x.dbt.tmp* -> x.dbt",
+         [&] { return put_in_place("x.dbt"); }, true},
+        {"another program writes to the new memo file while no table stands", "rename x.ntx.tmp* -> x.ntx",
          [&] { return append_to(folder / "x.dbt"); }, true},
-        {"the table set aside is changed", "rename x.dbt.tmp* -> x.dbt", [&] { return write_name(aside()); }, true},
-        {"another table is put in the table's place", "rename x.dbf.tmp* -> x.dbf",
-         [&] {
-             write_bytes("ziel/x.dbf", old_set.at("x.dbf"));
-             return folder / "x.dbf";
-         },
+        {"the table set aside is changed", "rename x.ntx.tmp* -> x.ntx", [&] { return write_name(aside()); }, true},
+        {"another table is put in the table's place", "rename x.dbf.tmp* -> x.dbf", [&] { return put_in_place("x.dbf"); },
          true},
     };
     for (const Case& c : cases) {
@@ -400,8 +406,9 @@ TEST_F(Replace, AFileChangedAfterTheCrashIsNeverReplaced) {
         const fs::path changed = c.change();
         const auto before = snapshot("ziel");
         if (!c.refused) {
+            const std::string kept = before.at(changed.filename().string());
             EXPECT_EQ(read_set("ziel"), kOld);
-            EXPECT_EQ(bytes("ziel/x.dbf"), before.at("x.dbf"));
+            EXPECT_EQ(bytes("ziel/" + changed.filename().string()), kept);
             EXPECT_EQ(strays("ziel"), std::vector<std::string>{});
             continue;
         }
@@ -433,18 +440,22 @@ TEST_F(Replace, AJournalThatIsNoWholeCommitOfItsTableIsRefusedAndTouchesNothing)
         const FileStamp s = stamp_of(folder / name).value();
         return std::to_string(s.size) + "/" + std::to_string(s.mtime);
     };
-    // a whole commit's table line, and lines of memo file and index
+    // a whole commit's table line, and lines of memo file and index (the old one's aside name
+    // ends in 8)
     const std::string table = "T x.dbf/" + stamp("x.dbf") + "/x.dbf.tmp9/x.dbf.tmp1/" + stamp("x.dbf.tmp1") + "\n";
-    const std::string memo = "M x.dbt/" + stamp("x.dbt") + "/x.dbt.tmp1/" + stamp("x.dbt.tmp1") + "\n";
+    const std::string memo = "M x.dbt/" + stamp("x.dbt") + "/x.dbt.tmp8/x.dbt.tmp1/" + stamp("x.dbt.tmp1") + "\n";
     auto index = [&](const std::string& target, const std::string& staged, const std::string& stamped) {
-        return "I " + target + "/" + stamp(target) + "/" + staged + "/" + stamp(stamped) + "\n";
+        return "I " + target + "/" + stamp(target) + "/" + target + ".tmp8/" + staged + "/" + stamp(stamped) + "\n";
     };
     struct Case {
         const char* what;
         std::string journal;
     };
     const Case cases[] = {
-        {"the memo file removed without the table's rename", "M x.dbt/" + stamp("x.dbt") + "////\nE\n"},
+        {"the memo file removed without the table's rename", "M x.dbt/" + stamp("x.dbt") + "/x.dbt.tmp8///\nE\n"},
+        {"an old memo file without its aside name", table + "M x.dbt/" + stamp("x.dbt") + "//x.dbt.tmp1/" + stamp("x.dbt.tmp1") + "\nE\n"},
+        {"an old memo file set aside under the table's name",
+         table + "M x.dbt/" + stamp("x.dbt") + "/x.dbf.tmp8/x.dbt.tmp1/" + stamp("x.dbt.tmp1") + "\nE\n"},
         {"another table's index", table + memo + index("geraete.ntx", "geraete.ntx.tmp1", "geraete.ntx.tmp1") + "E\n"},
         {"a staged file that is a link", table + memo + index("x.ntx", "x.ntx.tmp2", "x.ntx.tmp1") + "E\n"},
         {"a staged file that is a folder", table + memo + index("x.ntx", "x.ntx.tmp3", "x.ntx.tmp1") + "E\n"},
@@ -473,10 +484,13 @@ TEST_F(Replace, AJournalThatIsNoWholeCommitOfItsTableIsRefusedAndTouchesNothing)
         DBCLOSEALL();
         EXPECT_EQ(snapshot("ziel"), before);
     }
-    // the same journal, whole, is honoured
+    // the same journal, whole, is honoured: the old files set aside, the new memo file in
     write_bytes("ziel/x.jnl", table + memo + index("x.ntx", "x.ntx.tmp1", "x.ntx.tmp1") + "E\n");
-    fs::rename(folder / "x.dbf", folder / "x.dbf.tmp9");
+    for (const char* ext : {"dbf", "dbt", "ntx"})
+        fs::rename(folder / ("x."s + ext), folder / ("x."s + ext + (ext == "dbf"s ? ".tmp9" : ".tmp8")));
+    fs::rename(folder / "x.dbt.tmp1", folder / "x.dbt");
     EXPECT_EQ(read_set("ziel"), kNew);
+    for (const char* gone : {"x.jnl", "x.dbf.tmp9", "x.dbt.tmp8", "x.ntx.tmp8"}) EXPECT_FALSE(fs::exists(folder / gone)) << gone;
 }
 
 TEST_F(Replace, AFullMediumLeavesTheOldSetByteForByte) {
@@ -553,18 +567,23 @@ TEST_F(Replace, ALargeCopyTakesTheSameStepsEveryTimeAndAWriteFailingAnywhereInIt
     }
 }
 
-// An error after the old table has left its name says what holds: the commit is not undone
-// any more, and closing the copy (or the next opening) finishes it.
-TEST_F(Replace, AnErrorPastThePointOfNoReturnSaysWhatHolds) {
+// An error after the journal stands says what holds: where the old files could not all go
+// back, or something of the new set has come in, the commit is not undone any more, and
+// closing the copy (or the next opening) ends it.
+TEST_F(Replace, AnErrorAfterTheJournalStoodSaysWhatHolds) {
     struct Case {
-        const char* fails;
+        std::set<std::string> fail;  // the steps that fail, each the first time
         const char* says;
+        const Rows& after;  // once the copy is closed
     } cases[] = {
-        {"rename x.dbf.tmp* -> x.dbf", "Die Dateien sind erst zum Teil ersetzt, das nächste Öffnen von x.dbf ersetzt sie ganz: Datenträger voll"},
-        {"remove x.jnl", "Die neuen Dateien stehen an ihrem Platz, nur ihr Abschluss schlug fehl: Datenträger voll"},
+        {{"rename x.ntx -> x.ntx.tmp*", "rename x.dbt.tmp* -> x.dbt"},
+         "Die alten Dateien liegen zum Teil beiseite, das nächste Öffnen von x.dbf stellt sie wieder her: Datenträger voll",
+         kOld},
+        {{"rename x.dbf.tmp* -> x.dbf"}, "Die Dateien sind erst zum Teil ersetzt, das nächste Öffnen von x.dbf ersetzt sie ganz: Datenträger voll", kNew},
+        {{"remove x.jnl"}, "Die neuen Dateien stehen an ihrem Platz, nur ihr Abschluss schlug fehl: Datenträger voll", kNew},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.fails);
+        SCOPED_TRACE(*c.fail.begin());
         restore_old_set();
         FileFaults faults;
         DBUSEAREA(false, "", "C:\\neu", "", false);
@@ -572,7 +591,7 @@ TEST_F(Replace, AnErrorPastThePointOfNoReturnSaysWhatHolds) {
         DbExport("C:\\ziel\\x.dbf");
         DBCLOSEALL();
         DBUSEAREA(false, "", "C:\\ziel\\x.dbf");
-        faults.arm(step(c.fails), ENOSPC);
+        faults.arm([&](const FileFaults::Step& s) { return c.fail.contains(s.text()); }, ENOSPC, long(c.fail.size()));
         try {
             DBCREATEINDEX("C:\\ziel\\x.ntx", "obnr");
             ADD_FAILURE() << "no error";
@@ -582,7 +601,10 @@ TEST_F(Replace, AnErrorPastThePointOfNoReturnSaysWhatHolds) {
         }
         EXPECT_TRUE(faults.fired());
         DBCLOSEALL();
-        EXPECT_EQ(read_set("ziel"), kNew);
+        EXPECT_EQ(read_set("ziel"), c.after);
+        if (&c.after == &kOld) {
+            EXPECT_EQ(files("ziel"), old_set);
+        }
         EXPECT_EQ(strays("ziel"), std::vector<std::string>{});
     }
 }

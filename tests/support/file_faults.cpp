@@ -19,6 +19,7 @@ std::string FileFaults::Step::text() const {
         case Kind::write: return "write " + shown(file);
         case Kind::truncate: return "truncate " + shown(file);
         case Kind::sync: return "sync " + shown(file);
+        case Kind::time: return "time " + shown(file);
         case Kind::rename: return "rename " + shown(file) + " -> " + shown(to);
         case Kind::remove: return "remove " + shown(file);
     }
@@ -32,20 +33,22 @@ void FileFaults::arm(long at, int err) {
     at_ = at;
     pick_ = nullptr;
     err_ = err;
-    fired_ = false;
+    times_ = 1;
+    fired_ = 0;
     log_.clear();
 }
 
-void FileFaults::arm(std::function<bool(const Step&)> pick, int err) {
+void FileFaults::arm(std::function<bool(const Step&)> pick, int err, long times) {
     arm(0, err);
     pick_ = std::move(pick);
+    times_ = times;
 }
 
 int FileFaults::count(Kind kind, const std::filesystem::path& file, const std::filesystem::path& to) {
     log_.push_back({kind, file, to});
-    const bool chosen = pick_ ? !fired_ && pick_(log_.back()) : steps() == at_;
+    const bool chosen = pick_ ? fired_ < times_ && pick_(log_.back()) : steps() == at_;
     if (!chosen) return 0;
-    fired_ = true;
+    ++fired_;
     if (err_ == 0) ::_exit(kCrashExit);
     return err_;
 }
@@ -63,6 +66,11 @@ int FileFaults::ftruncate(int fd, off_t length, const std::filesystem::path& fil
 int FileFaults::fsync(int fd, bool data_only, const std::filesystem::path& file) {
     if (int err = count(Kind::sync, file)) return errno = err, -1;
     return FileSystem::fsync(fd, data_only, file);
+}
+
+int FileFaults::futimens(int fd, const struct timespec times[2], const std::filesystem::path& file) {
+    if (int err = count(Kind::time, file)) return errno = err, -1;
+    return FileSystem::futimens(fd, times, file);
 }
 
 int FileFaults::rename(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -18,7 +18,7 @@ public:
     // Exit code of a process ended by an injected crash.
     static constexpr int kCrashExit = 86;
 
-    enum class Kind { write, truncate, sync, rename, remove };
+    enum class Kind { write, truncate, sync, time, rename, remove };
     struct Step {
         Kind kind;
         std::filesystem::path file;
@@ -35,16 +35,18 @@ public:
     // From now on step number at (1 = the next) fails with err, or with err 0 ends the process
     // with _exit(kCrashExit). at = 0 injects nothing. Counting starts again.
     void arm(long at, int err);
-    // The first step from now that pick chooses fails with err (or ends the process).
-    void arm(std::function<bool(const Step&)> pick, int err);
-    // Steps since arm(), and whether the chosen one was reached.
+    // The first step from now that pick chooses fails with err (or ends the process), or the
+    // first times steps that it chooses.
+    void arm(std::function<bool(const Step&)> pick, int err, long times = 1);
+    // Steps since arm(), and whether the chosen one was reached (every chosen one, for times).
     long steps() const { return static_cast<long>(log_.size()); }
-    bool fired() const { return fired_; }
+    bool fired() const { return fired_ >= times_; }
     const std::vector<Step>& log() const { return log_; }
 
     ssize_t pwrite(int fd, const void* data, std::size_t n, off_t offset, const std::filesystem::path& file) override;
     int ftruncate(int fd, off_t length, const std::filesystem::path& file) override;
     int fsync(int fd, bool data_only, const std::filesystem::path& file) override;
+    int futimens(int fd, const struct timespec times[2], const std::filesystem::path& file) override;
     int rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
     int unlink(const std::filesystem::path& file) override;
 
@@ -56,7 +58,7 @@ private:
     long at_ = 0;
     std::function<bool(const Step&)> pick_;
     int err_ = 0;
-    bool fired_ = false;
+    long times_ = 1, fired_ = 0;
     std::vector<Step> log_;
 };
 

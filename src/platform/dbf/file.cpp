@@ -11,6 +11,7 @@
 #include <csetjmp>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -88,7 +89,7 @@ bool Mapping::copy(std::size_t offset, void* out, std::size_t n) const {
 File::File(const std::filesystem::path& path, int flags, std::string_view operation, std::filesystem::path name,
            mode_t mode)
     : name_(name.empty() ? path : std::move(name)) {
-    do fd_ = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    do fd_ = file_system().open(path, flags | O_CLOEXEC, mode);
     while (fd_ < 0 && errno == EINTR);
     if (fd_ < 0) io_error(operation, name_, errno, true);
 }
@@ -106,7 +107,7 @@ File& File::operator=(File&& other) noexcept {
 
 File File::open_existing(const std::filesystem::path& path, int flags, std::string_view operation) {
     File f;
-    do f.fd_ = ::open(path.c_str(), flags | O_CLOEXEC);
+    do f.fd_ = file_system().open(path, flags | O_CLOEXEC, 0);
     while (f.fd_ < 0 && errno == EINTR);
     if (f.fd_ < 0 && errno != ENOENT) io_error(operation, path, errno, true);
     f.name_ = path;
@@ -169,14 +170,21 @@ void File::sync(std::string_view operation, bool data_only) {
     if (file_system().fsync(fd_, data_only, name_) != 0) io_error(operation, name_, errno);
 }
 
+void File::touch(std::string_view operation) {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    now.tv_nsec -= now.tv_nsec % 1000;
+    const struct timespec times[2] = {now, now};
+    if (file_system().futimens(fd_, times, name_) != 0) io_error(operation, name_, errno);
+}
+
 void File::start_writeback(long long offset, long long length) noexcept {
     if (length > 0) (void)::sync_file_range(fd_, offset, length, SYNC_FILE_RANGE_WRITE);
 }
 
 struct stat File::status(std::string_view operation) const {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) io_error(operation, name_, errno);
-    imitate_attribute_cache(fd_, st);
+    if (file_system().fstat(fd_, st) != 0) io_error(operation, name_, errno);
     return st;
 }
 
@@ -199,7 +207,7 @@ Mapping File::map(std::size_t length) const {
     return m;
 }
 
-bool File::local() const { return mount_kind(fd_) == MountKind::local; }
+bool File::local() const { return file_system().mount(fd_).kind == MountKind::local; }
 
 bool File::share_lock(bool exclusive) { return db::share_lock(fd_, exclusive); }
 bool File::try_lock(long long start, long long length, bool exclusive) {

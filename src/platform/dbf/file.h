@@ -1,9 +1,9 @@
 // The table engine's one seam to the file system. A File owns an open descriptor: positioned
 // reads and writes that go on after a signal interrupts them and after short transfers,
-// flushes, size and locks. Every write, fsync, rename and unlink of the engine goes through
-// here, and a failure raises the engine's I/O error naming the file. The system calls that
-// change files are made through the file system in use (file_system.h), where a test can
-// make one of these steps fail or end the process.
+// flushes, size and locks. Every open, write, fsync, time set, rename and unlink of the engine
+// goes through here, and a failure raises the engine's I/O error naming the file. The system
+// calls that open and change files are made through the file system in use (file_system.h),
+// where a test can make one of these steps fail or end the process.
 #pragma once
 
 #include <sys/stat.h>
@@ -73,6 +73,9 @@ public:
     void truncate(long long length, std::string_view operation);
     // fsync (data_only: fdatasync).
     void sync(std::string_view operation, bool data_only = false);
+    // Sets the access and modification time to now, in whole microseconds (which a file server
+    // keeps as it is given).
+    void touch(std::string_view operation);
     // Starts writing out a range without waiting (a hint; durability comes from sync()).
     void start_writeback(long long offset, long long length) noexcept;
     // The size as the file system has it now (a seek to the end: a network client asks its

@@ -2,16 +2,19 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
+#include "file_system.h"
 #include "mount_kind.h"
 
 namespace db {
 
 bool share_lock(int fd, bool exclusive) {
     const bool writable = (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY;
-    switch (mount_kind(fd)) {
+    switch (file_system().mount(fd).kind) {
         case MountKind::nfs: return try_lock_range(fd, 1, kLockBase - 1, exclusive && writable);
         case MountKind::smb: return try_lock_range(fd, kShareModeByte, 1, exclusive && writable);
         default: break;
@@ -20,6 +23,16 @@ bool share_lock(int fd, bool exclusive) {
         if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return true;
         if (errno != EINTR) return false;
     }
+}
+
+bool refused_by_another_open(int err, const std::filesystem::path& file, int flags) {
+    if (err == EBUSY || err == ETXTBSY) return true;
+    if (err != EACCES || file_system().mount(file).kind == MountKind::local) return false;
+    const int want = (flags & O_ACCMODE) == O_RDONLY ? R_OK : R_OK | W_OK;
+    struct stat st {};
+    if (::faccessat(AT_FDCWD, file.c_str(), want, AT_EACCESS) != 0 || ::stat(file.c_str(), &st) != 0) return false;
+    // an SMB client shows a file with the read-only attribute without write permission
+    return !(want & W_OK) || (st.st_mode & 0222) != 0;
 }
 
 namespace {

@@ -3,6 +3,8 @@
 // offsets other xBase programs use.
 #pragma once
 
+#include <filesystem>
+
 namespace db {
 
 // Offsets: record n is byte kLockBase + n; the file lock covers kLockBase + 1 for kLockBase
@@ -22,10 +24,18 @@ inline constexpr long long kShareModeByte = 4'000'000'000'000LL;
 // - SMB, whose byte-range locks the server enforces on every read and write (flock() there
 //   locks the whole file): a lock on kShareModeByte alone, shared or exclusive, which covers
 //   neither data nor an xBase lock area. A Windows program's open without sharing is
-//   refused by the server itself (the open fails, see refused_by_another_open in table.h).
+//   refused by the server itself (the open fails, see refused_by_another_open).
 // An exclusive share mode on a file open read-only is taken shared where it is a byte-range
 // lock (a write lock needs a file open for writing).
 bool share_lock(int fd, bool exclusive);
+
+// Whether an open of file (open(2) flags) that failed with err was refused because another
+// program has the file open: a file server's sharing violation (EBUSY, ETXTBSY), or on a
+// network mount an "access denied" where the file's permissions, as this machine sees them,
+// allow the access (a server answers some conflicts so). A file that this machine sees as
+// not permitted (mode bits, a read-only file) and any refusal on a local disk remain a
+// missing permission.
+bool refused_by_another_open(int err, const std::filesystem::path& file, int flags);
 
 // Byte-range lock without waiting; false when another holder refuses it.
 bool try_lock_range(int fd, long long start, long long len, bool exclusive);

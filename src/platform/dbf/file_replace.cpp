@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <random>
 
+#include "file_locks.h"
 #include "runtime/error.h"
 #include "table_errors.h"
 
@@ -74,6 +75,11 @@ void FileWriter::start_writeback() {
 
 void FileWriter::sync() { file_.sync(op_); }
 
+void FileWriter::fix_time() {
+    file_.touch(op_);
+    file_.sync(op_);
+}
+
 void FileWriter::commit() {
     if (committed_) return;
     rename_file(temp_, target_, op_, target_);
@@ -103,13 +109,15 @@ fs::path unused_temp_name(const fs::path& target, std::string_view operation) {
 
 bool try_claim(const fs::path& file, File& held, std::string_view operation) {
     // for writing where it can be, so that the lock is exclusive also where flock() is
-    // emulated; a file that cannot be opened at all cannot be held by anyone through us
+    // emulated; a file that cannot be opened at all cannot be held by anyone through us,
+    // unless the server says that another program holds it
     File f;
     for (int flags : {O_RDWR, O_RDONLY}) {
         try {
             f = File::open_existing(file, flags, operation);
             break;
-        } catch (const rt::Error&) {
+        } catch (const rt::Error& e) {
+            if (refused_by_another_open(e.os_code(), file, flags)) return false;
         }
     }
     if (f && !f.share_lock(true)) return false;

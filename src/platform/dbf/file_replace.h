@@ -35,6 +35,11 @@ public:
     void start_writeback();
     // fsync of the file's data; the rename is done by commit().
     void sync();
+    // Sets the file's modification time to now and flushes it, so that its size and time are
+    // the same for every client and stay: a network client shows the time of its own clock for
+    // a file it wrote until it asks the server again, and a file server moves the time of a
+    // written file later (on its close, or seconds after the write) unless it was set.
+    void fix_time();
     // Renames the temporary file over the target (after sync()); no folder sync. Nothing
     // when already committed.
     void commit();
@@ -56,7 +61,9 @@ bool temp_target(const std::filesystem::path& file, std::filesystem::path& targe
 std::filesystem::path unused_temp_name(const std::filesystem::path& target, std::string_view operation);
 
 // Opens an existing file and takes its exclusive flock without waiting; false when another
-// program has the file open. held stays empty when the file is missing or cannot be opened.
+// program has the file open, also when a file server refuses the open for another program's
+// open (refused_by_another_open, file_locks.h). held stays empty when the file is missing or
+// cannot be opened for other reasons.
 bool try_claim(const std::filesystem::path& file, File& held, std::string_view operation);
 // Throws the "in use" error when another program has the file open (flock test); returns
 // the handle holding an exclusive flock until it is closed (empty when the file is missing).

@@ -1,6 +1,7 @@
 #include "file_system.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +15,8 @@ constinit SystemFileSystem the_system;
 constinit FileSystem* in_use = &the_system;
 }  // namespace
 
+int FileSystem::open(const std::filesystem::path& file, int flags, mode_t mode) { return ::open(file.c_str(), flags, mode); }
+
 ssize_t FileSystem::pwrite(int fd, const void* data, std::size_t n, off_t offset, const std::filesystem::path&) {
     return ::pwrite(fd, data, n, offset);
 }
@@ -24,11 +27,21 @@ int FileSystem::fsync(int fd, bool data_only, const std::filesystem::path&) {
     return data_only ? ::fdatasync(fd) : ::fsync(fd);
 }
 
+int FileSystem::futimens(int fd, const struct timespec times[2], const std::filesystem::path&) {
+    return ::futimens(fd, times);
+}
+
 int FileSystem::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
     return ::rename(from.c_str(), to.c_str());
 }
 
 int FileSystem::unlink(const std::filesystem::path& file) { return ::unlink(file.c_str()); }
+
+Mount FileSystem::mount(const std::filesystem::path& existing) { return look_up_mount(existing); }
+
+Mount FileSystem::mount(int fd) { return look_up_mount(fd); }
+
+int FileSystem::fstat(int fd, struct stat& st) { return ::fstat(fd, &st); }
 
 FileSystem& file_system() { return *in_use; }
 

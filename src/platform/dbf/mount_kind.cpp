@@ -10,12 +10,11 @@
 #include <array>
 #include <fstream>
 #include <iterator>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "file_system.h"
 #include "runtime/cp850.h"
 #include "runtime/error.h"
 #include "table_errors.h"
@@ -90,44 +89,6 @@ std::vector<std::string_view> words(std::string_view line) {
         line = end == std::string_view::npos ? std::string_view() : line.substr(end);
     }
     return out;
-}
-
-// Tests' forced mounts: folder, type, options, and the sizes their imitated attribute cache holds.
-struct Forced {
-    fs::path folder;
-    std::string type, options;
-    std::map<std::pair<dev_t, ino_t>, off_t> sizes;
-};
-std::mutex forced_mutex;
-std::vector<Forced>& forced() {
-    static std::vector<Forced> list;
-    return list;
-}
-bool any_forced = false;  // read without the mutex: set only by tests, before they open files
-
-bool under(const fs::path& path, const fs::path& folder) {
-    auto [f, p] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
-    return f == folder.end() || (std::next(f) == folder.end() && f->empty());
-}
-
-fs::path path_of(int fd) {
-    std::error_code ec;
-    return fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
-}
-
-// The forced entry a path lies under (forced_mutex held).
-Forced* forced_for(const fs::path& path) {
-    if (path.empty()) return nullptr;
-    for (Forced& f : forced())
-        if (under(path, f.folder)) return &f;
-    return nullptr;
-}
-
-std::optional<Mount> forced_mount(const fs::path& path) {
-    if (!any_forced) return std::nullopt;
-    std::lock_guard lock(forced_mutex);
-    if (Forced* f = forced_for(path)) return classify_mount(f->type, f->options);
-    return std::nullopt;
 }
 
 // The mount of an open file or a path (fd < 0) on a file system with this magic number.
@@ -206,24 +167,21 @@ Mount mount_in(std::string_view mountinfo, unsigned long long mount_id, dev_t de
     return found;
 }
 
-Mount mount_of(const fs::path& existing) {
-    std::error_code ec;
-    if (auto f = forced_mount(fs::weakly_canonical(existing, ec))) return *f;
+Mount look_up_mount(const fs::path& existing) {
     struct statfs st {};
     if (::statfs(existing.c_str(), &st) != 0) return {};
     return look_up(-1, existing, static_cast<unsigned long>(st.f_type));
 }
 
-MountKind mount_kind(int fd) {
-    if (auto f = forced_mount(any_forced ? path_of(fd) : fs::path())) return f->kind;
+Mount look_up_mount(int fd) {
     struct statfs st {};
-    if (::fstatfs(fd, &st) != 0) return MountKind::local;
-    return look_up(fd, {}, static_cast<unsigned long>(st.f_type)).kind;
+    if (::fstatfs(fd, &st) != 0) return {};
+    return look_up(fd, {}, static_cast<unsigned long>(st.f_type));
 }
 
 void refuse_unsafe_mount(const fs::path& folder, std::string_view shown, std::string_view op) {
     const fs::path dir = folder.empty() ? fs::path(".") : folder;
-    const Mount m = mount_of(dir);
+    const Mount m = file_system().mount(dir);
     if (m.kind != MountKind::unsafe) return;
     const bool fuse = m.type.substr(0, 4) == "fuse";
     const bool cached = m.trouble == "cache=loose";
@@ -240,28 +198,6 @@ void refuse_unsafe_mount(const fs::path& folder, std::string_view shown, std::st
         text += "die Freigabe ohne "_cp + m.trouble + " einbinden";
     text += '.';
     throw rt::Error(std::move(text), std::string(op), file_text(dir), 0, true);
-}
-
-void force_mount(const fs::path& folder, std::string type, std::string options) {
-    std::error_code ec;
-    fs::path at = fs::weakly_canonical(folder, ec);
-    std::lock_guard lock(forced_mutex);
-    auto& list = forced();
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const Forced& f) { return f.folder == at; }), list.end());
-    if (!type.empty()) list.push_back({at, std::move(type), std::move(options), {}});
-    any_forced = !list.empty();
-}
-
-void imitate_attribute_cache(int fd, struct stat& st) {
-    if (!any_forced) return;
-    fs::path path = path_of(fd);
-    std::lock_guard lock(forced_mutex);
-    Forced* f = forced_for(path);
-    if (!f) return;
-    MountKind kind = classify_mount(f->type, f->options).kind;
-    if (kind == MountKind::local) return;
-    // the first size seen is kept, as a client's cache keeps it for a while
-    st.st_size = f->sizes.try_emplace({st.st_dev, st.st_ino}, st.st_size).first->second;
 }
 
 }  // namespace db

@@ -5,7 +5,7 @@
 // systems, from the type and options that /proc/self/mountinfo gives the mount.
 #pragma once
 
-#include <sys/stat.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <string>
@@ -43,22 +43,15 @@ Mount classify_mount(std::string_view type, std::string_view options);
 // (id 0) the last mount of the device.
 Mount mount_in(std::string_view mountinfo, unsigned long long mount_id, dev_t device);
 
-// The mount of an existing file or folder (a local disk when it cannot be looked at).
-Mount mount_of(const std::filesystem::path& existing);
-// The kind of the mount an open file lies on.
-MountKind mount_kind(int fd);
+// The mount of an existing file or folder, and of an open file, as the system shows them (a
+// local disk when they cannot be looked at). The engine asks through the file system in use
+// (file_system.h), whose default calls these.
+Mount look_up_mount(const std::filesystem::path& existing);
+Mount look_up_mount(int fd);
 
 // Refuses a table file in folder when its mount is unsafe, before anything there is read or
 // written: a retryable error for operation op that names the folder as the user knows it
 // (shown) and on this machine, and the remedy.
 void refuse_unsafe_mount(const std::filesystem::path& folder, std::string_view shown, std::string_view op);
-
-// For tests: files under folder are taken to lie on a mount of this type and options (an
-// empty type ends that). A network type also imitates its client's attribute cache: fstat
-// (File::status) shows a file's size as it was when first looked at there.
-void force_mount(const std::filesystem::path& folder, std::string type, std::string options = {});
-// Gives st (the fstat of fd) the size the imitated attribute cache holds; nothing outside a
-// forced network folder.
-void imitate_attribute_cache(int fd, struct stat& st);
 
 }  // namespace db

@@ -94,24 +94,24 @@ private:
     JournalLine read_line(char role, const std::vector<std::string_view>& f) const {
         JournalLine l;
         l.role = role;
-        const std::size_t fields = role == 'T' ? 7 : 6;
-        if ((role != 'T' && role != 'M' && role != 'I') || f.size() != fields) bad();
-        // target, old size and time, [aside,] staged file, its size and time
+        if ((role != 'T' && role != 'M' && role != 'I') || f.size() != 7) bad();
+        // target, old size and time, aside, staged file, its size and time
         l.target = std::string(f[0]);
         l.old_file = stamp(f[1], f[2]);
-        std::size_t at = 3;
-        if (role == 'T') l.aside = std::string(f[at++]);
-        l.staged = std::string(f[at]);
-        const std::optional<FileStamp> staged = stamp(f[at + 1], f[at + 2]);
+        l.aside = std::string(f[3]);
+        l.staged = std::string(f[4]);
+        const std::optional<FileStamp> staged = stamp(f[5], f[6]);
         if (l.staged.empty() != !staged) bad();
         if (staged) l.staged_stamp = *staged;
+        // an old file leaves its name for the aside name, and only an old file
+        if (l.aside.empty() != !l.old_file || (!l.aside.empty() && l.aside == l.staged)) bad();
 
         // the files of the set the journal is named after, and nothing else
         const std::string name = rt::UPPER(l.target), ext = rt::UPPER(fs::path(l.target).extension().string());
         switch (role) {
             case 'T':
                 if (rt::UPPER(fs::path(l.target).stem().string()) != stem_ || ext == ".DBT" || ext == ".NTX" ||
-                    ext == ".JNL" || l.aside.empty() != !l.old_file || (!l.aside.empty() && l.aside == l.staged))
+                    ext == ".JNL")
                     bad();
                 break;
             case 'M': if (name != stem_ + ".DBT") bad(); break;
@@ -135,7 +135,7 @@ public:
         : j_(j), table_(j.lines.front()), journal_(journal), folder_(folder_of(journal)), op_(operation) {}
 
     bool run() {
-        // a staged file or the aside name that is a link or a folder is no commit's of ours
+        // a staged file or an aside name that is a link or a folder is no commit's of ours
         for (const JournalLine& l : j_.lines)
             for (const std::string* name : {&l.staged, &l.aside})
                 if (auto st = here(*name); st && !S_ISREG(st->st_mode))
@@ -149,16 +149,22 @@ public:
                 if (!try_claim(folder_ / *name, f, op_)) return false;
                 held.push_back(std::move(f));
             }
-        const bool aside = !!here(table_.aside), staged = !!here(table_.staged);
-        if (table_.old_file && !aside && staged) {
-            roll_back();
-        } else if (staged) {
-            check_forward(aside);
+        // a staged file renamed is a file of the new set in place
+        const bool came_in = std::any_of(j_.lines.begin(), j_.lines.end(),
+                                         [&](const JournalLine& l) { return !l.staged.empty() && !here(l.staged); });
+        if (!came_in) {
+            check_back();
+            put_back();
+            return true;
+        }
+        if (here(table_.staged)) {
+            check_forward();
             go_forward();
         } else {
-            check_finished(aside);
+            check_finished();
         }
-        if (aside) remove_file(folder_ / table_.aside, op_);
+        for (const JournalLine& l : j_.lines)
+            if (here(l.aside)) remove_file(folder_ / l.aside, op_);
         remove_file(journal_, op_);
         return true;
     }
@@ -176,50 +182,60 @@ private:
     }
     [[noreturn]] void mixed() const { damaged(journal_, "Ersetzungsprotokoll passt nicht zu den Dateien"_cp); }
 
-    // The old table is in its place, so nothing has moved: the staged files go, the old set stays.
-    void roll_back() {
+    // Nothing of the new set came in: an old file set aside goes back to a name that no other
+    // file has taken meanwhile.
+    void check_back() const {
         for (const JournalLine& l : j_.lines)
-            if (!l.staged.empty() && !here(l.staged)) mixed();
+            if (here(l.aside) && here(l.target)) changed(l.target);
+    }
+
+    // The old files back (the table last, so that other programs find no table until the old
+    // set is whole), durable before the journal goes; then the staged files.
+    void put_back() {
+        bool moved = false;
+        for (auto l = j_.lines.rbegin(); l != j_.lines.rend(); ++l) {
+            if (!here(l->aside)) continue;
+            rename_file(folder_ / l->aside, folder_ / l->target, op_, folder_ / l->target);
+            moved = true;
+        }
+        if (moved) sync_folder(folder_, op_);
+        remove_file(journal_, op_);
         for (const JournalLine& l : j_.lines)
             if (!l.staged.empty()) remove_file(folder_ / l.staged, op_);
     }
 
-    // The old table has left its name (or there was none): each file is what the journal
-    // says it was, or, where its staged file is gone, what came in its place.
-    void check_forward(bool aside) const {
-        if (aside && !is(table_.aside, table_.old_file)) changed(table_.aside);
-        if (here(table_.target)) changed(table_.target);
-        if (!is(table_.staged, table_.staged_stamp)) changed(table_.staged);
+    // Going forward: the old files are aside as the journal says they were (they are removed),
+    // the new files that came in are the staged ones, and the names the others come to are free.
+    void check_forward() const {
         for (const JournalLine& l : j_.lines) {
-            if (l.role == 'T') continue;
-            if (l.staged.empty()) {
-                if (here(l.target) && !is(l.target, l.old_file)) changed(l.target);
-            } else if (here(l.staged)) {
+            if (here(l.aside) && !is(l.aside, l.old_file)) changed(l.aside);
+            if (!l.staged.empty() && here(l.staged)) {
                 if (!is(l.staged, l.staged_stamp)) changed(l.staged);
-                if (!is(l.target, l.old_file)) changed(l.target);
-            } else if (!is(l.target, l.staged_stamp)) {
-                changed(l.target);
+                if (here(l.target)) changed(l.target);
+            } else if (!l.staged.empty()) {
+                if (!is(l.target, l.staged_stamp)) changed(l.target);
+            } else if (here(l.target)) {
+                changed(l.target);  // an old file to be removed is aside
             }
         }
     }
 
-    // Memo file and index in (or the old one removed), the table last, each step durable.
+    // Memo file and index in, the table last, each step durable.
     void go_forward() {
-        for (const JournalLine& l : j_.lines) {
-            if (l.role == 'T') continue;
-            if (l.staged.empty()) remove_file(folder_ / l.target, op_);
-            else if (here(l.staged)) rename_file(folder_ / l.staged, folder_ / l.target, op_, folder_ / l.target);
-        }
+        for (const JournalLine& l : j_.lines)
+            if (l.role != 'T' && !l.staged.empty() && here(l.staged))
+                rename_file(folder_ / l.staged, folder_ / l.target, op_, folder_ / l.target);
         sync_folder(folder_, op_);
         rename_file(folder_ / table_.staged, folder_ / table_.target, op_, folder_ / table_.target);
         sync_folder(folder_, op_);
     }
 
-    // Every rename was done: what is left is the old table set aside, and the journal.
-    void check_finished(bool aside) const {
-        for (const JournalLine& l : j_.lines)
+    // Every rename was done: what is left is the old files set aside, and the journal.
+    void check_finished() const {
+        for (const JournalLine& l : j_.lines) {
             if (!l.staged.empty() && here(l.staged)) mixed();
-        if (aside && !is(table_.aside, table_.old_file)) changed(table_.aside);
+            if (here(l.aside) && !is(l.aside, l.old_file)) changed(l.aside);
+        }
     }
 
     const SetJournal& j_;
@@ -243,8 +259,7 @@ std::string SetJournal::text() const {
         out += l.role;
         out += ' ' + l.target + '/';
         out += l.old_file ? number(l.old_file->size) + '/' + number(l.old_file->mtime) : std::string("/");
-        if (l.role == 'T') out += '/' + l.aside;
-        out += '/' + l.staged + '/';
+        out += '/' + l.aside + '/' + l.staged + '/';
         out += l.staged.empty() ? std::string("/")
                                 : number(l.staged_stamp.size) + '/' + number(l.staged_stamp.mtime);
         out += '\n';

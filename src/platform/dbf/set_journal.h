@@ -7,17 +7,23 @@
 // journal was written and what comes in its place: one line per file, its fields separated
 // by "/" (no file name holds one), closed by "E":
 //   T <table>/<old size>/<old mtime>/<aside>/<staged>/<new size>/<new mtime>
-//   M <memo file>/<old size>/<old mtime>/<staged>/<new size>/<new mtime>
-//   I <index>/<old size>/<old mtime>/<staged>/<new size>/<new mtime>
-// The table is always replaced: the old one (when there is one) is renamed to the aside name
-// first, and the staged one comes in last. A memo file or index line puts its staged file in
-// place, or without one removes the old file; a file without a line is left alone. Empty
-// fields: no old file, no staged file. Times are modification times in nanoseconds.
+//   M <memo file>/<old size>/<old mtime>/<aside>/<staged>/<new size>/<new mtime>
+//   I <index>/<old size>/<old mtime>/<aside>/<staged>/<new size>/<new mtime>
+// Every old file named leaves its name first (renamed to its aside name), the table first,
+// so that no rename has a target that exists; then the staged memo file and index come in,
+// the staged table last; the old files set aside are removed once the new set stands. The
+// table is always replaced; a memo file or index line without a staged file removes the old
+// file. A file without a line is left alone. Empty fields: no old file (and no aside name),
+// no staged file. Times are modification times in nanoseconds.
+//
+// The next opening after a run that ended in the middle: while every staged file is still
+// there, nothing of the new set has come in, and the old files set aside are put back (the
+// table last) and the staged files go; else the commit is finished.
 //
 // A journal is honoured only as a whole commit of the table it is named after: a table line
-// with a staged file, the memo file and index named as the journal, staged files and the
-// aside name that are temporary names of their own file (file_replace.h) and regular files,
-// not links. Anything else is damage of the journal, and no file is touched.
+// with a staged file, the memo file and index named as the journal, staged files and aside
+// names that are temporary names of their own file (file_replace.h) and regular files, not
+// links. Anything else is damage of the journal, and no file is touched.
 #pragma once
 
 #include <filesystem>
@@ -40,7 +46,7 @@ struct JournalLine {
     char role = 'T';                     // T table, M memo file, I index
     std::string target;                  // file names, in the table's folder
     std::optional<FileStamp> old_file;   // the file at target when the journal was written
-    std::string aside;                   // T: where the old table goes (empty: there is none)
+    std::string aside;                   // where the old file goes (empty: there is none)
     std::string staged;                  // empty: the old file is removed
     FileStamp staged_stamp;
 };

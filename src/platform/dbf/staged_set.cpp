@@ -1,9 +1,11 @@
 #include "staged_set.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <utility>
 
+#include "file_locks.h"
 #include "runtime/cp850.h"
 #include "runtime/error.h"
 #include "runtime/text.h"
@@ -20,18 +22,27 @@ bool same_target(const fs::path& a, const fs::path& b) {
     return a.parent_path() == b.parent_path() && rt::UPPER(a.filename().string()) == rt::UPPER(b.filename().string());
 }
 
-// The error that stopped a commit past its point of no return, saying what holds.
+// The error that stopped a commit after its journal stood, saying what holds.
 rt::Error what_holds(const rt::Error& e, StagedSet::State state, const fs::path& table) {
-    const std::string holds =
-        state == StagedSet::State::table_in
-            ? "Die neuen Dateien stehen an ihrem Platz, nur ihr Abschluss schlug fehl: "_cp
-            : "Die Dateien sind erst zum Teil ersetzt, das nächste Öffnen von "_cp + file_text(table.filename()) +
-                  " ersetzt sie ganz: "_cp;
+    const std::string name = file_text(table.filename());
+    std::string holds;
+    switch (state) {
+        case StagedSet::State::journaled:
+            holds = "Die alten Dateien liegen zum Teil beiseite, das nächste Öffnen von "_cp + name +
+                    " stellt sie wieder her: "_cp;
+            break;
+        case StagedSet::State::table_in: holds = "Die neuen Dateien stehen an ihrem Platz, nur ihr Abschluss schlug fehl: "_cp; break;
+        default:
+            holds = "Die Dateien sind erst zum Teil ersetzt, das nächste Öffnen von "_cp + name + " ersetzt sie ganz: "_cp;
+            break;
+    }
     return rt::Error(holds + e.description(), e.operation(), e.filename(), e.os_code(), e.can_retry());
 }
 
-// A journal line for a staged file and the file it replaces.
-JournalLine staged_line(char role, const FileWriter& w) {
+// A journal line for a staged file and the file it replaces. The staged file's time is set
+// first, so that the stamp recorded is the one every client finds later.
+JournalLine staged_line(char role, FileWriter& w) {
+    w.fix_time();
     JournalLine l;
     l.role = role;
     l.target = w.target().filename().string();
@@ -91,24 +102,30 @@ void StagedSet::commit(std::optional<FileWriter> ntx, Without old_index, std::st
 
 void StagedSet::write_journal(std::string_view operation) {
     SetJournal j;
-    j.lines.push_back(staged_line('T', *dbf_));
-    if (j.lines.front().old_file) {
-        aside_ = unused_temp_name(target_, operation);
-        j.lines.front().aside = aside_.filename().string();
-    }
-    auto other = [&](char role, const std::optional<FileWriter>& w, const fs::path& target, Without without) {
+    asides_.clear();
+    // a line for each file the commit changes; an old file there leaves its name for an aside name
+    auto line = [&](char role, std::optional<FileWriter>& w, const fs::path& target, Without without) {
+        JournalLine l;
         if (w) {
-            j.lines.push_back(staged_line(role, *w));
+            l = staged_line(role, *w);
         } else if (auto old = stamp_of(target); old && without == Without::remove) {
-            JournalLine removal;
-            removal.role = role;
-            removal.target = target.filename().string();
-            removal.old_file = old;
-            j.lines.push_back(removal);
+            l.role = role;
+            l.target = target.filename().string();
+            l.old_file = old;
+        } else {
+            return;
         }
+        if (l.old_file) {
+            const fs::path file = w ? w->target() : target;
+            const fs::path aside = unused_temp_name(file, operation);
+            l.aside = aside.filename().string();
+            asides_.push_back({file, aside});
+        }
+        j.lines.push_back(std::move(l));
     };
-    other('M', dbt_, dbt_target_, old_memo_);
-    other('I', ntx_, ntx_target_, old_index_);
+    line('T', dbf_, target_, Without::keep);
+    line('M', dbt_, dbt_target_, old_memo_);
+    line('I', ntx_, ntx_target_, old_index_);
     const std::string text = j.text();
     FileWriter journal(journal_path(target_), operation);
     journal.append(text.data(), text.size());
@@ -119,51 +136,72 @@ void StagedSet::write_journal(std::string_view operation) {
     try {
         sync_folder(folder(), operation);
     } catch (...) {
-        roll_back();
+        put_back();
         throw;
     }
 }
 
-bool StagedSet::roll_back() noexcept {
-    // nothing of the old set has moved: without its journal the commit never began
-    if (!remove_file_quietly(journal_path(target_))) return false;
+void StagedSet::set_aside(std::string_view operation) {
+    for (Aside& a : asides_) {
+        if (a.moved) continue;
+        try {
+            rename_file(a.file, a.aside, operation, a.file);
+        } catch (const rt::Error& e) {
+            // a file server refuses it while another program has the file open without
+            // sharing its removal
+            if (refused_by_another_open(e.os_code(), a.file, O_RDWR)) in_use(operation, a.file);
+            throw;
+        }
+        a.moved = true;
+    }
+    // the old files are away for good before anything of the new set comes in
+    if (!asides_.empty()) sync_folder(folder(), operation);
+}
+
+bool StagedSet::put_back() noexcept {
+    try {
+        bool moved = false;
+        for (auto a = asides_.rbegin(); a != asides_.rend(); ++a) {
+            if (!a->moved) continue;
+            rename_file(a->aside, a->file, "DBCLOSEAREA", a->file);
+            a->moved = false;
+            moved = true;
+        }
+        // the old set is whole on the medium before its journal goes
+        if (moved) sync_folder(folder(), "DBCLOSEAREA");
+    } catch (...) {
+        return false;
+    }
+    // without its journal the commit never began
     journal_.reset();
-    aside_.clear();
+    if (!remove_file_quietly(journal_path(target_))) return false;
     state_ = State::staged;
     return true;
 }
 
 void StagedSet::move_in(std::string_view operation) {
     const fs::path dir = folder();
-    if (state_ == State::journaled) {
-        if (!aside_.empty()) {
-            try {
-                rename_file(target_, aside_, operation, target_);
-            } catch (...) {
-                roll_back();
-                throw;
-            }
-        }
-        state_ = State::table_aside;
-    }
     try {
-        if (state_ == State::table_aside) {
-            // the old table is away for good before anything of the new set comes in
-            if (!aside_.empty()) sync_folder(dir, operation);
-            if (dbt_) dbt_->commit();
-            else if (old_memo_ == Without::remove) remove_file(dbt_target_, operation);
-            if (ntx_) ntx_->commit();
-            else if (old_index_ == Without::remove) remove_file(ntx_target_, operation);
+        if (state_ == State::journaled) set_aside(operation);
+        if (state_ != State::table_in) {
+            for (auto* w : {&dbt_, &ntx_}) {
+                if (*w && !(*w)->committed()) {
+                    (*w)->commit();
+                    state_ = State::moving_in;
+                }
+            }
             // memo file and index are in before the table: whoever sees the new table sees its set
-            sync_folder(dir, operation);
+            if (state_ == State::moving_in) sync_folder(dir, operation);
             dbf_->commit();
             state_ = State::table_in;
         }
-        // the renames are durable before the journal goes
+        // the renames are durable before the old files and the journal go
         sync_folder(dir, operation);
-        if (!aside_.empty()) remove_file(aside_, operation);
-        remove_file(journal_path(target_), operation);
+        for (const Aside& a : asides_) remove_file(a.aside, operation);
+        end_journal(operation);
     } catch (const rt::Error& e) {
+        // nothing of the new set came in: the old set goes back, and the error stands as it is
+        if (state_ == State::journaled && put_back()) throw;
         throw what_holds(e, state_, target_);
     }
     // the old files are gone from the folder: their blocks are freed as the claims close,
@@ -173,12 +211,19 @@ void StagedSet::move_in(std::string_view operation) {
     release();
 }
 
+void StagedSet::end_journal(std::string_view operation) {
+    // closed before it is removed: a file server keeps the name of a removed file that is
+    // still open, and the next commit's journal comes to that name
+    journal_.reset();
+    remove_file(journal_path(target_), operation);
+}
+
 void StagedSet::drop() noexcept {
     switch (state_) {
         case State::done: return;
         case State::staged: break;
-        case State::journaled: roll_back(); break;
-        case State::table_aside:
+        case State::journaled: put_back(); break;
+        case State::moving_in:
         case State::table_in:
             try {
                 move_in("DBCLOSEAREA");

@@ -5,26 +5,32 @@
 //
 // A staged set goes through these states, in this order; each rule says what holds in it:
 //  1. Staged: the new table and memo file lie beside their targets under temporary names,
-//     flushed (file_replace.h). The old set is untouched and held with an exclusive flock
-//     (the claims), so that other programs are refused meanwhile. Opening the target in this
-//     run opens the staged files. Dropped, or after a crash, the old set stays; the staged
-//     files go at once, or after a crash with the next export or DBCREATE there.
+//     flushed (file_replace.h). The old set is untouched and held with an exclusive share
+//     mode (the claims), so that other programs are refused meanwhile. Opening the target in
+//     this run opens the staged files. Dropped, or after a crash, the old set stays; the
+//     staged files go at once, or after a crash with the next export or DBCREATE there.
 //  2. Journaled: commit() has the new index (when there is one) written and flushed beside
-//     its target too, and the journal (set_journal.h) stands, flushed with its folder.
-//     Nothing of the old set has moved yet: a failure removes the journal again (back to 1,
-//     and the commit may be tried again); after a crash the next opening rolls it back.
-//  3. Table aside: the old table has left its name (renamed to a temporary name of its own),
-//     flushed. This is the point of no return: from here the commit only goes forward. The
-//     memo file and index move in, or an old one that the new set has none of is removed,
-//     flushed; the new table comes in last. Other programs find no table meanwhile.
-//  4. Table in: the new table is in its place, flushed: the new set stands. The old table
-//     set aside and the journal are removed.
+//     its target too, the staged files' times set (so that their stamps hold on every
+//     client), and the journal (set_journal.h) stands, flushed with its folder. Then every
+//     old file that the new set replaces or removes leaves its name (renamed to a temporary
+//     name of its own), the table first, flushed: other programs find no table from the
+//     first rename on. Nothing of the new set is in place yet: a failure puts the old files
+//     back (the table last) and removes the journal (back to 1, and the commit may be tried
+//     again); after a crash the next opening does the same.
+//  3. Moving in: the first file of the new set has come in. This is the point of no return:
+//     from here the commit only goes forward. The memo file and index come in, flushed; the
+//     new table comes in last. Every name they come to is free: a file server refuses to
+//     rename over a file that is open, and the claims hold the old files open.
+//  4. Table in: the new table is in its place, flushed: the new set stands. The old files
+//     set aside and the journal are removed (on a file server an old file still open goes
+//     when its last holder closes it; its temporary name keeps no name of the set).
 //  5. Done: committed, or given up: nothing is left to do, and every file is let go.
-// In 3 and 4 a failure is reported as what holds (the files partly replaced, to be finished
-// by the next opening, or the new set in place), and calling commit() again goes on from where
-// it stopped; a crash is finished by the next opening of the table or of its index, or by
-// the next export or DBCREATE there, which first checks that no file changed since the
-// journal was written.
+// A failure in 2 that keeps an old file aside, and any in 3 and 4, is reported as what holds
+// (the old files partly aside, to be put back by the next opening; the files partly
+// replaced, to be finished by it; or the new set in place), and calling commit() again goes
+// on from where it stopped. A crash is dealt with by the next opening of the table or of its
+// index, or by the next export or DBCREATE there, which first checks that no file changed
+// since the journal was written.
 #pragma once
 
 #include <filesystem>
@@ -43,7 +49,7 @@ namespace db {
 
 class StagedSet {
 public:
-    enum class State { staged, journaled, table_aside, table_in, done };
+    enum class State { staged, journaled, moving_in, table_in, done };
     // What becomes of the old memo file or index when the new set brings none.
     enum class Without { keep, remove };
 
@@ -75,21 +81,32 @@ public:
     void drop_keys() { keys_.reset(); }
 
     // Puts the set in place with a new index ntx (written and flushed beside index_target()),
-    // or with none (old_index: what becomes of the old one). In states 3 and 4 it finishes
-    // the commit that the journal records, and the arguments do not count.
+    // or with none (old_index: what becomes of the old one). In states 2 to 4 it finishes
+    // the commit that the journal records, and the arguments do not count. An old file that
+    // a file server keeps from leaving its name (another program has it open and does not
+    // share its removal) is reported as in use, with the old set back in place.
     void commit(std::optional<FileWriter> ntx, Without old_index, std::string_view operation);
     // Gives the set up: in 1 and 2 the staged files go and the old set stays, in 3 and 4 the
     // commit is finished (what fails is left to the next opening). Never throws.
     void drop() noexcept;
 
 private:
+    // An old file that leaves its name, and the temporary name it goes to.
+    struct Aside {
+        std::filesystem::path file, aside;
+        bool moved = false;
+    };
+
     void write_journal(std::string_view operation);  // 1 -> 2
-    bool roll_back() noexcept;                        // 2 -> 1; false when the journal stays
+    void set_aside(std::string_view operation);       // in 2
+    bool put_back() noexcept;                         // 2 -> 1; false when the journal stays
     void move_in(std::string_view operation);         // 2 -> 3 -> 4 -> 5
+    void end_journal(std::string_view operation);
     void release() noexcept;                          // -> 5
     std::filesystem::path folder() const;
 
-    std::filesystem::path target_, dbt_target_, ntx_target_, aside_;
+    std::filesystem::path target_, dbt_target_, ntx_target_;
+    std::vector<Aside> asides_;  // the table's first
     std::optional<FileWriter> dbf_, dbt_, ntx_, journal_;
     Without old_memo_, old_index_ = Without::keep;
     std::vector<File> claims_;

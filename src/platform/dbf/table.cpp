@@ -1,8 +1,6 @@
 #include "table.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,7 +10,6 @@
 #include "byte_order.h"
 #include "file_locks.h"
 #include "file_replace.h"
-#include "mount_kind.h"
 #include "ntx_build.h"
 #include "set_journal.h"
 #include "staged_set.h"
@@ -64,16 +61,6 @@ void create_table(const fs::path& dbf, const std::vector<Field>& fields) {
     StagedSet set(dbf, std::move(d), std::move(m), dbt, StagedSet::Without::keep, sibling_path(dbf, ".ntx"),
                   std::move(claims));
     set.commit(std::nullopt, StagedSet::Without::keep, "DBCREATE");
-}
-
-bool refused_by_another_open(int err, const fs::path& file, int flags) {
-    if (err == EBUSY || err == ETXTBSY) return true;
-    if (err != EACCES || mount_of(file).kind == MountKind::local) return false;
-    const int want = (flags & O_ACCMODE) == O_RDONLY ? R_OK : R_OK | W_OK;
-    struct stat st {};
-    if (::faccessat(AT_FDCWD, file.c_str(), want, AT_EACCESS) != 0 || ::stat(file.c_str(), &st) != 0) return false;
-    // an SMB client shows a file with the read-only attribute without write permission
-    return !(want & W_OK) || (st.st_mode & 0222) != 0;
 }
 
 namespace {
@@ -623,7 +610,7 @@ void Table::create_index(const fs::path& ntx, std::string_view expr, bool unique
             stage_->commit(std::nullopt, StagedSet::Without::remove, "DBCREATEINDEX");
         }
     } else {
-        // a commit that stopped past its point of no return: this finishes it
+        // a commit that stopped after its journal stood: this finishes it
         order_clear();
         stage_->commit(std::nullopt, StagedSet::Without::keep, "DBCREATEINDEX");
     }

@@ -30,14 +30,6 @@ class StagedSet;
 // Thrown by the constructor when another program's share mode refuses the open.
 struct OpenRefused {};
 
-// Whether an open of file (open(2) flags) that failed with err was refused because another
-// program has the file open: a file server's sharing violation (EBUSY, ETXTBSY), or on a
-// network mount an "access denied" where the file's permissions, as this machine sees them,
-// allow the access (a server answers some conflicts so). A file that this machine sees as
-// not permitted (mode bits, a read-only file) and any refusal on a local disk remain a
-// missing permission.
-bool refused_by_another_open(int err, const std::filesystem::path& file, int flags);
-
 // The memo file beside a data file (".dbt", found without regard to case).
 std::filesystem::path memo_path_for(const std::filesystem::path& dbf);
 // A file beside another with a different extension, found without regard to case.
