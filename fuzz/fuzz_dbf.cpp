@@ -11,10 +11,10 @@
 #include <iterator>
 #include <string>
 
-#include "dbf_file.h"
-#include "memo_file.h"
+#include "dbf/dbf_file.h"
+#include "dbf/memo_file.h"
+#include "dbf/table.h"
 #include "runtime/error.h"
-#include "table.h"
 
 namespace {
 // A small memo file, so memo references get followed too.

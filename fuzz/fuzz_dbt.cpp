@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "memo_file.h"
+#include "dbf/memo_file.h"
 #include "runtime/error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "ntx_index.h"
+#include "dbf/ntx_index.h"
 #include "runtime/error.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "forms/form_entries.h"
 #include "capture/transfer_path.h"
 #include "capture/transfer_table.h"
 #include "dbf/xbase.h"
+#include "forms/form_entries.h"
 #include "forms/form_loops.h"
 #include "frame/netopen.h"
 #include "runtime/compare.h"

@@ -1,8 +1,8 @@
 #include "capture/vornalix.h"
 
+#include "capture/controlling_order.h"
 #include "capture/emptying.h"
 #include "capture/pdaterf12.h"
-#include "capture/controlling_order.h"
 #include "capture/transfer_export.h"
 #include "dbf/xbase.h"
 #include "forms/form_entries.h"

@@ -1,4 +1,4 @@
-#include "forced_mounts.h"
+#include "support/forced_mounts.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "other_program.h"
+#include "support/other_program.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -1,4 +1,4 @@
-#include "memo_edit.h"
+#include "forms/memo/memo_edit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "popcal.h"
+#include "forms/memo/popcal.h"
 
 #include "kit/calendar.h"
 #include "kit/entry.h"

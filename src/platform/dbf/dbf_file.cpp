@@ -1,4 +1,4 @@
-#include "dbf_file.h"
+#include "dbf/dbf_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,10 +8,10 @@
 #include <cstring>
 #include <ctime>
 
-#include "byte_order.h"
+#include "dbf/byte_order.h"
+#include "dbf/table_errors.h"
 #include "runtime/cp850.h"
 #include "runtime/text.h"
-#include "table_errors.h"
 
 namespace db {
 

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "field.h"
-#include "file.h"
-#include "file_replace.h"
-#include "reader.h"
-#include "write_behind.h"
+#include "dbf/field.h"
+#include "dbf/file.h"
+#include "dbf/file_replace.h"
+#include "dbf/reader.h"
+#include "dbf/write_behind.h"
 
 namespace db {
 

@@ -1,4 +1,4 @@
-#include "file.h"
+#include "dbf/file.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -17,10 +17,10 @@
 #include <thread>
 #include <utility>
 
-#include "file_locks.h"
-#include "file_system.h"
-#include "mount_kind.h"
-#include "table_errors.h"
+#include "dbf/file_locks.h"
+#include "dbf/file_system.h"
+#include "dbf/mount_kind.h"
+#include "dbf/table_errors.h"
 
 namespace db {
 

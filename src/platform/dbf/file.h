@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reader.h"
+#include "dbf/reader.h"
 
 namespace db {
 

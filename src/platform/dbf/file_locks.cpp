@@ -1,4 +1,4 @@
-#include "file_locks.h"
+#include "dbf/file_locks.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -7,8 +7,8 @@
 
 #include <cerrno>
 
-#include "file_system.h"
-#include "mount_kind.h"
+#include "dbf/file_system.h"
+#include "dbf/mount_kind.h"
 
 namespace db {
 

@@ -1,4 +1,4 @@
-#include "file_replace.h"
+#include "dbf/file_replace.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <random>
 
-#include "file_locks.h"
+#include "dbf/file_locks.h"
+#include "dbf/table_errors.h"
 #include "runtime/error.h"
-#include "table_errors.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "file.h"
+#include "dbf/file.h"
 
 namespace db {
 

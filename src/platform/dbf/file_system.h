@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <filesystem>
 
-#include "mount_kind.h"
+#include "dbf/mount_kind.h"
 
 namespace db {
 

@@ -1,13 +1,13 @@
-#include "index_key.h"
+#include "dbf/index_key.h"
 
 #include <cctype>
 #include <cstdlib>
 
+#include "dbf/table_errors.h"
 #include "runtime/cp850.h"
 #include "runtime/dates.h"
 #include "runtime/error.h"
 #include "runtime/text.h"
-#include "table_errors.h"
 
 namespace db {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dbf_file.h"
+#include "dbf/dbf_file.h"
 #include "runtime/value.h"
 
 namespace db {

@@ -1,4 +1,4 @@
-#include "memo_file.h"
+#include "dbf/memo_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "byte_order.h"
+#include "dbf/byte_order.h"
+#include "dbf/table_errors.h"
 #include "runtime/cp850.h"
 #include "runtime/text.h"
-#include "table_errors.h"
 
 namespace db {
 

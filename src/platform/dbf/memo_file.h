@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "file.h"
-#include "file_replace.h"
-#include "reader.h"
-#include "write_behind.h"
+#include "dbf/file.h"
+#include "dbf/file_replace.h"
+#include "dbf/reader.h"
+#include "dbf/write_behind.h"
 
 namespace db {
 

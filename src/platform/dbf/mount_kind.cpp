@@ -1,4 +1,4 @@
-#include "mount_kind.h"
+#include "dbf/mount_kind.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "file_system.h"
+#include "dbf/file_system.h"
+#include "dbf/table_errors.h"
 #include "runtime/cp850.h"
 #include "runtime/error.h"
-#include "table_errors.h"
 
 namespace fs = std::filesystem;
 

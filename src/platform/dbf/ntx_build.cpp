@@ -1,9 +1,9 @@
-#include "ntx_build.h"
+#include "dbf/ntx_build.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "ntx_page.h"
+#include "dbf/ntx_page.h"
 
 namespace db {
 

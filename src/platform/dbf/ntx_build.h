@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "file_replace.h"
-#include "index_key.h"
+#include "dbf/file_replace.h"
+#include "dbf/index_key.h"
 
 namespace db {
 

@@ -1,12 +1,12 @@
-#include "ntx_index.h"
+#include "dbf/ntx_index.h"
 
 #include <algorithm>
 #include <string>
 #include <unordered_set>
 #include <utility>
 
+#include "dbf/table_errors.h"
 #include "runtime/cp850.h"
-#include "table_errors.h"
 
 namespace db {
 

@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "field.h"
-#include "index_key.h"
-#include "ntx_pager.h"
-#include "reader.h"
+#include "dbf/field.h"
+#include "dbf/index_key.h"
+#include "dbf/ntx_pager.h"
+#include "dbf/reader.h"
 
 namespace db {
 

@@ -1,11 +1,11 @@
-#include "ntx_page.h"
+#include "dbf/ntx_page.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "byte_order.h"
+#include "dbf/byte_order.h"
+#include "dbf/table_errors.h"
 #include "runtime/cp850.h"
-#include "table_errors.h"
 
 namespace db {
 

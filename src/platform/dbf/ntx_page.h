@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "byte_order.h"
+#include "dbf/byte_order.h"
 
 namespace db {
 

@@ -1,4 +1,4 @@
-#include "ntx_pager.h"
+#include "dbf/ntx_pager.h"
 
 #include <fcntl.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "file_locks.h"
+#include "dbf/file_locks.h"
+#include "dbf/table_errors.h"
 #include "runtime/cp850.h"
-#include "table_errors.h"
 
 namespace db {
 

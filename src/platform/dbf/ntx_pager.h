@@ -35,9 +35,9 @@
 #include <memory>
 #include <vector>
 
-#include "file.h"
-#include "ntx_page.h"
-#include "reader.h"
+#include "dbf/file.h"
+#include "dbf/ntx_page.h"
+#include "dbf/reader.h"
 
 namespace db {
 

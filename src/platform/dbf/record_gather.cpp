@@ -1,10 +1,10 @@
-#include "record_gather.h"
+#include "dbf/record_gather.h"
 
 #include <algorithm>
 #include <system_error>
 
+#include "dbf/table_errors.h"
 #include "runtime/cp850.h"
-#include "table_errors.h"
 
 namespace db {
 

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "file.h"
+#include "dbf/file.h"
 
 namespace db {
 

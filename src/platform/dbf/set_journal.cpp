@@ -1,4 +1,4 @@
-#include "set_journal.h"
+#include "dbf/set_journal.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <charconv>
 
-#include "file.h"
-#include "file_replace.h"
+#include "dbf/file.h"
+#include "dbf/file_replace.h"
+#include "dbf/table_errors.h"
 #include "runtime/cp850.h"
 #include "runtime/text.h"
-#include "table_errors.h"
 
 namespace fs = std::filesystem;
 

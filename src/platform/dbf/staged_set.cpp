@@ -1,16 +1,16 @@
-#include "staged_set.h"
+#include "dbf/staged_set.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <utility>
 
-#include "file_locks.h"
+#include "dbf/file_locks.h"
+#include "dbf/set_journal.h"
+#include "dbf/table_errors.h"
 #include "runtime/cp850.h"
 #include "runtime/error.h"
 #include "runtime/text.h"
-#include "set_journal.h"
-#include "table_errors.h"
 
 namespace fs = std::filesystem;
 

@@ -40,10 +40,10 @@
 #include <string_view>
 #include <vector>
 
-#include "file.h"
-#include "file_replace.h"
-#include "index_key.h"
-#include "ntx_index.h"
+#include "dbf/file.h"
+#include "dbf/file_replace.h"
+#include "dbf/index_key.h"
+#include "dbf/ntx_index.h"
 
 namespace db {
 

@@ -1,4 +1,4 @@
-#include "table.h"
+#include "dbf/table.h"
 
 #include <fcntl.h>
 
@@ -7,18 +7,18 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "byte_order.h"
-#include "file_locks.h"
-#include "file_replace.h"
-#include "ntx_build.h"
-#include "set_journal.h"
-#include "staged_set.h"
+#include "dbf/byte_order.h"
+#include "dbf/file_locks.h"
+#include "dbf/file_replace.h"
+#include "dbf/ntx_build.h"
+#include "dbf/set_journal.h"
+#include "dbf/staged_set.h"
+#include "dbf/table_errors.h"
 #include "runtime/cp850.h"
 #include "runtime/dates.h"
 #include "runtime/error.h"
 #include "runtime/settings.h"
 #include "runtime/text.h"
-#include "table_errors.h"
 
 namespace fs = std::filesystem;
 

@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "dbf_file.h"
-#include "memo_file.h"
-#include "ntx_index.h"
+#include "dbf/dbf_file.h"
+#include "dbf/memo_file.h"
+#include "dbf/ntx_index.h"
 #include "runtime/value.h"
 
 namespace db {

@@ -1,4 +1,4 @@
-#include "table_errors.h"
+#include "dbf/table_errors.h"
 
 #include <cerrno>
 

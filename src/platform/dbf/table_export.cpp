@@ -1,15 +1,15 @@
-#include "table_export.h"
+#include "dbf/table_export.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "dbf/record_gather.h"
+#include "dbf/set_journal.h"
+#include "dbf/table_errors.h"
 #include "os/error_handler.h"
-#include "record_gather.h"
 #include "runtime/cp850.h"
 #include "runtime/error.h"
 #include "runtime/settings.h"
-#include "set_journal.h"
-#include "table_errors.h"
 
 namespace fs = std::filesystem;
 

@@ -19,12 +19,12 @@
 #include <optional>
 #include <vector>
 
-#include "dbf_file.h"
-#include "memo_file.h"
-#include "ntx_index.h"
-#include "staged_set.h"
-#include "table.h"
-#include "write_behind.h"
+#include "dbf/dbf_file.h"
+#include "dbf/memo_file.h"
+#include "dbf/ntx_index.h"
+#include "dbf/staged_set.h"
+#include "dbf/table.h"
+#include "dbf/write_behind.h"
 
 namespace db {
 

@@ -1,9 +1,9 @@
-#include "work_areas.h"
+#include "dbf/work_areas.h"
 
+#include "dbf/table_errors.h"
 #include "runtime/cp850.h"
 #include "runtime/error.h"
 #include "runtime/text.h"
-#include "table_errors.h"
 
 namespace db {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "dbf/staged_set.h"
+#include "dbf/table.h"
 #include "runtime/value.h"
-#include "staged_set.h"
-#include "table.h"
 
 namespace db {
 

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "file_replace.h"
+#include "dbf/file_replace.h"
 
 namespace db {
 

@@ -1,9 +1,13 @@
-#include "xbase.h"
+#include "dbf/xbase.h"
 
 #include <algorithm>
 #include <exception>
 #include <filesystem>
 
+#include "dbf/mount_kind.h"
+#include "dbf/table_errors.h"
+#include "dbf/table_export.h"
+#include "dbf/work_areas.h"
 #include "os/drives.h"
 #include "os/error_handler.h"
 #include "os/file_errors.h"
@@ -12,10 +16,6 @@
 #include "runtime/settings.h"
 #include "runtime/text.h"
 #include "runtime/variables.h"
-#include "mount_kind.h"
-#include "table_errors.h"
-#include "table_export.h"
-#include "work_areas.h"
 
 namespace fs = std::filesystem;
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "field.h"
+#include "dbf/field.h"
 #include "os/drives.h"
 #include "runtime/value.h"
 

@@ -1,6 +1,6 @@
-#include "app_window.h"
+#include "kit/app_window.h"
 
-#include "view.h"
+#include "kit/view.h"
 
 namespace kit {
 

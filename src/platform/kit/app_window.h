@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "dialog_window.h"
+#include "kit/dialog_window.h"
 
 namespace kit {
 

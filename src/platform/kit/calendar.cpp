@@ -1,7 +1,7 @@
-#include "calendar.h"
+#include "kit/calendar.h"
 
-#include "entry.h"
-#include "form_runner.h"
+#include "kit/entry.h"
+#include "kit/form_runner.h"
 #include "runtime/dates.h"
 #include "runtime/text.h"
 

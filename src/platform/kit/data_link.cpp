@@ -1,4 +1,4 @@
-#include "data_link.h"
+#include "kit/data_link.h"
 
 #include "runtime/text.h"
 

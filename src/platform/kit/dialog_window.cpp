@@ -1,6 +1,6 @@
-#include "dialog_window.h"
+#include "kit/dialog_window.h"
 
-#include "view.h"
+#include "kit/view.h"
 
 namespace kit {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "event.h"
+#include "kit/event.h"
 #include "runtime/value.h"
 
 namespace kit {

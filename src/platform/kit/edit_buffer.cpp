@@ -1,4 +1,4 @@
-#include "edit_buffer.h"
+#include "kit/edit_buffer.h"
 
 #include <cmath>
 

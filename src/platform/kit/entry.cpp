@@ -1,4 +1,4 @@
-#include "entry.h"
+#include "kit/entry.h"
 
 #include "runtime/error.h"
 

@@ -1,8 +1,8 @@
-#include "error_box.h"
+#include "kit/error_box.h"
 
 #include <iostream>
 
-#include "message_box.h"
+#include "kit/message_box.h"
 #include "runtime/cp850.h"
 
 namespace kit {

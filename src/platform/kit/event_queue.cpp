@@ -1,9 +1,9 @@
-#include "event_queue.h"
+#include "kit/event_queue.h"
 
 #include <deque>
 
-#include "dialog_window.h"
-#include "view.h"
+#include "kit/dialog_window.h"
+#include "kit/view.h"
 
 namespace kit {
 

@@ -1,11 +1,11 @@
-#include "form_runner.h"
+#include "kit/form_runner.h"
 
 #include <algorithm>
 
-#include "event_queue.h"
-#include "gui_settings.h"
-#include "key_bindings.h"
-#include "keys.h"
+#include "kit/event_queue.h"
+#include "kit/gui_settings.h"
+#include "kit/key_bindings.h"
+#include "kit/keys.h"
 #include "runtime/error.h"
 
 namespace kit {

@@ -39,10 +39,10 @@
 #include <span>
 #include <vector>
 
-#include "data_link.h"
-#include "dialog_window.h"
-#include "edit_buffer.h"
-#include "view.h"
+#include "kit/data_link.h"
+#include "kit/dialog_window.h"
+#include "kit/edit_buffer.h"
+#include "kit/view.h"
 
 namespace kit {
 

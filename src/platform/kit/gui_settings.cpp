@@ -1,4 +1,4 @@
-#include "gui_settings.h"
+#include "kit/gui_settings.h"
 
 #include "os/files.h"
 #include "runtime/text.h"

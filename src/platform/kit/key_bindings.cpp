@@ -1,11 +1,11 @@
-#include "key_bindings.h"
+#include "kit/key_bindings.h"
 
 #include <map>
 #include <set>
 
-#include "event_queue.h"
-#include "keys.h"
-#include "view.h"
+#include "kit/event_queue.h"
+#include "kit/keys.h"
+#include "kit/view.h"
 
 namespace kit {
 

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "event.h"
+#include "kit/event.h"
 
 namespace kit {
 

@@ -1,4 +1,4 @@
-#include "keys.h"
+#include "kit/keys.h"
 
 namespace kit {
 

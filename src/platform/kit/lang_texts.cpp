@@ -1,4 +1,4 @@
-#include "lang_texts.h"
+#include "kit/lang_texts.h"
 
 #include "runtime/cp850.h"
 

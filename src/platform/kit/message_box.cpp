@@ -1,9 +1,9 @@
-#include "message_box.h"
+#include "kit/message_box.h"
 
-#include "event_queue.h"
-#include "key_bindings.h"
-#include "keys.h"
-#include "view.h"
+#include "kit/event_queue.h"
+#include "kit/key_bindings.h"
+#include "kit/keys.h"
+#include "kit/view.h"
 
 namespace kit {
 

@@ -8,8 +8,8 @@
 #include <initializer_list>
 #include <span>
 
+#include "kit/view.h"
 #include "runtime/value.h"
-#include "view.h"
 
 namespace kit {
 

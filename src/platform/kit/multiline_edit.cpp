@@ -1,8 +1,8 @@
-#include "multiline_edit.h"
+#include "kit/multiline_edit.h"
 
 #include <algorithm>
 
-#include "keys.h"
+#include "kit/keys.h"
 
 namespace kit {
 

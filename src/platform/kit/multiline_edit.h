@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "dialog_window.h"
+#include "kit/dialog_window.h"
 
 namespace kit {
 

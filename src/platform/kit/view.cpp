@@ -1,4 +1,4 @@
-#include "view.h"
+#include "kit/view.h"
 
 #include "runtime/error.h"
 #include "runtime/text.h"

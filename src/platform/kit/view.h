@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "entry.h"
-#include "event.h"
+#include "kit/entry.h"
+#include "kit/event.h"
 
 namespace kit {
 

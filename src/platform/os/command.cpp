@@ -1,4 +1,4 @@
-#include "command.h"
+#include "os/command.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "drives.h"
+#include "os/drives.h"
 #include "runtime/cp850.h"
 #include "runtime/error.h"
 #include "runtime/text.h"

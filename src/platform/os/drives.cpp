@@ -1,4 +1,4 @@
-#include "drives.h"
+#include "os/drives.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "error_handler.h"
+#include "os/error_handler.h"
 
 #include <cerrno>
 #include <ctime>
@@ -6,7 +6,7 @@
 #include <iostream>
 #include <vector>
 
-#include "drives.h"
+#include "os/drives.h"
 #include "runtime/cp850.h"
 
 namespace os {

@@ -1,8 +1,8 @@
-#include "file_errors.h"
+#include "os/file_errors.h"
 
 #include <cerrno>
 
-#include "drives.h"
+#include "os/drives.h"
 #include "runtime/cp850.h"
 #include "runtime/error.h"
 

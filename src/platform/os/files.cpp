@@ -1,4 +1,4 @@
-#include "files.h"
+#include "os/files.h"
 
 #include <sys/statvfs.h>
 #include <sys/vfs.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "drives.h"
+#include "os/drives.h"
 #include "runtime/error.h"
 
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "drives.h"
+#include "os/drives.h"
 
 namespace os {
 

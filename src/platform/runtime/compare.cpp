@@ -1,9 +1,9 @@
-#include "compare.h"
+#include "runtime/compare.h"
 
 #include <string_view>
 
-#include "error.h"
-#include "settings.h"
+#include "runtime/error.h"
+#include "runtime/settings.h"
 
 namespace rt {
 

@@ -2,7 +2,7 @@
 // through these two functions.
 #pragma once
 
-#include "value.h"
+#include "runtime/value.h"
 
 namespace rt {
 

@@ -1,4 +1,4 @@
-#include "cp850.h"
+#include "runtime/cp850.h"
 
 namespace rt {
 

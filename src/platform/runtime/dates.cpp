@@ -1,9 +1,9 @@
-#include "dates.h"
+#include "runtime/dates.h"
 
 #include <cctype>
 #include <ctime>
 
-#include "settings.h"
+#include "runtime/settings.h"
 
 namespace rt {
 

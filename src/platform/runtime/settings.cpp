@@ -1,7 +1,7 @@
-#include "settings.h"
+#include "runtime/settings.h"
 
-#include "error.h"
-#include "text.h"
+#include "runtime/error.h"
+#include "runtime/text.h"
 
 namespace rt {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "value.h"
+#include "runtime/value.h"
 
 namespace rt {
 

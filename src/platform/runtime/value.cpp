@@ -1,6 +1,6 @@
-#include "value.h"
+#include "runtime/value.h"
 
-#include "error.h"
+#include "runtime/error.h"
 
 namespace rt {
 

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "cp850.h"
+#include "runtime/cp850.h"
 
 namespace rt {
 

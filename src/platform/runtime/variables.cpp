@@ -1,9 +1,9 @@
-#include "variables.h"
+#include "runtime/variables.h"
 
 #include <unordered_map>
 #include <vector>
 
-#include "error.h"
+#include "runtime/error.h"
 
 namespace rt {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "value.h"
+#include "runtime/value.h"
 
 namespace rt {
 

@@ -1,4 +1,4 @@
-#include "qt_form_window.h"
+#include "kit/qt/qt_form_window.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "qt_look.h"
-#include "qt_view.h"
+#include "kit/qt/qt_look.h"
+#include "kit/qt/qt_view.h"
 
 namespace kit::qt {
 

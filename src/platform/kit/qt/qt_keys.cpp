@@ -1,4 +1,4 @@
-#include "qt_keys.h"
+#include "kit/qt/qt_keys.h"
 
 #include <QKeyEvent>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "qt_look.h"
+#include "kit/qt/qt_look.h"
 
 #include <QDir>
 #include <QFontDatabase>

@@ -1,4 +1,4 @@
-#include "qt_mle.h"
+#include "kit/qt/qt_mle.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -9,9 +9,9 @@
 #include <algorithm>
 
 #include "kit/keys.h"
-#include "qt_keys.h"
-#include "qt_look.h"
-#include "qt_view.h"
+#include "kit/qt/qt_keys.h"
+#include "kit/qt/qt_look.h"
+#include "kit/qt/qt_view.h"
 #include "runtime/cp850.h"
 
 namespace kit::qt {

@@ -1,4 +1,4 @@
-#include "qt_view.h"
+#include "kit/qt/qt_view.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -21,10 +21,10 @@
 
 #include "kit/app_window.h"
 #include "kit/keys.h"
-#include "qt_form_window.h"
-#include "qt_keys.h"
-#include "qt_look.h"
-#include "qt_mle.h"
+#include "kit/qt/qt_form_window.h"
+#include "kit/qt/qt_keys.h"
+#include "kit/qt/qt_look.h"
+#include "kit/qt/qt_mle.h"
 
 namespace kit::qt {
 

@@ -1,4 +1,4 @@
-#include "scripted_view.h"
+#include "kit/scripted/scripted_view.h"
 
 #include <algorithm>
 
