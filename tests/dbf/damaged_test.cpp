@@ -152,6 +152,40 @@ TEST_F(Damaged, ATableShortenedWhileOpenExclusiveGivesAnErrorNotASignal) {
     }
 }
 
+// A shared index is searched in place in its mapping, other walks copy its pages: a file
+// cut short by someone who ignores the lock is the damage error either way.
+TEST_F(Damaged, AnIndexShortenedWhileOpenSharedGivesAnErrorNotASignal) {
+    const std::string good = bytes("t.ntx");
+    // cut at a memory page's start: the mapping then has no page for the root at all (the
+    // rest of a memory page that the file ends in reads as zeros)
+    const long cut = long(le32(good, 4)) / ::sysconf(_SC_PAGESIZE) * ::sysconf(_SC_PAGESIZE);
+    ASSERT_GE(cut, 2 * 1024) << "the cut must leave the header";
+    struct Case {
+        const char* name;
+        std::function<void()> read_on;
+    } cases[] = {
+        {"a seek", [] { DBSEEK("10037"); }},
+        {"a skip", [] { DBSKIP(); }},
+        {"the last key", [] { DBGOBOTTOM(); }},
+        {"the export", [] { DbExport("C:\\x"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_bytes("t.ntx", good);
+        DBUSEAREA(false, "", "C:\\t", "", true);
+        ORDLISTADD("C:\\t");
+        ASSERT_TRUE(DBSEEK("10037"));
+        ASSERT_EQ(::truncate(file("t.ntx").c_str(), cut), 0);  // the root page is gone
+        try {
+            c.read_on();
+            ADD_FAILURE() << "no error";
+        } catch (const rt::Error& e) {
+            EXPECT_NE(e.description().find("t.ntx"), std::string::npos) << e.description();
+        }
+        DBCLOSEALL();
+    }
+}
+
 TEST_F(Damaged, FuzzerFindingsStayHarmless) {
     std::filesystem::path data = QOR_DBF_TEST_DATA;
     std::error_code ec;

@@ -330,6 +330,12 @@ char DbfFile::flag(long recno) {
     return c;
 }
 
+void DbfFile::prefetch_flag(long recno) const noexcept {
+    if (!map_flags_ || recno < 1) return;
+    const std::size_t at = std::size_t(rec_offset(recno));
+    if (at < map_.size()) map_.prefetch(at);
+}
+
 const Mapping* DbfFile::map_records() {
     flush();
     if (write_through_ || !map_upto(count_)) return nullptr;

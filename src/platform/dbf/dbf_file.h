@@ -91,6 +91,9 @@ public:
     void read_record(long recno, char* out);
     // The deletion flag of a record (for SET DELETED).
     char flag(long recno);
+    // A hint: starts fetching the deletion flag of a record that flag() reads soon, where a
+    // shared file's flags are mapped (reads nothing, never faults).
+    void prefetch_flag(long recno) const noexcept;
     // Writes what is pending and maps every record, for reads on another thread while
     // nothing changes the table (an exclusive one; the export's walk in index order). Null
     // for a shared or empty table, or when the mapping fails.

@@ -25,8 +25,8 @@
 namespace db {
 
 namespace {
-// A copy from a mapping runs with a landing place for SIGBUS; any other SIGBUS goes where it
-// went before.
+// A read from a mapping runs with a landing place for SIGBUS; any other SIGBUS goes where it
+// went before. Reads nest: each puts back the landing of the one around it.
 thread_local sigjmp_buf* copy_landing = nullptr;
 struct sigaction before_us {};
 
@@ -74,15 +74,36 @@ Mapping& Mapping::operator=(Mapping&& other) noexcept {
 
 bool Mapping::copy(std::size_t offset, void* out, std::size_t n) const {
     sigjmp_buf landing;
+    sigjmp_buf* const outer = copy_landing;
     if (sigsetjmp(landing, 0)) {
-        copy_landing = nullptr;
+        copy_landing = outer;
         return false;
     }
     copy_landing = &landing;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     std::memcpy(out, data_ + offset, n);
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    copy_landing = nullptr;
+    copy_landing = outer;
+    return true;
+}
+
+bool Mapping::read(void (*f)(const char* bytes, void* context), void* context) const {
+    sigjmp_buf landing;
+    sigjmp_buf* const outer = copy_landing;
+    if (sigsetjmp(landing, 0)) {
+        copy_landing = outer;
+        return false;
+    }
+    copy_landing = &landing;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    try {
+        f(data_, context);
+    } catch (...) {
+        copy_landing = outer;
+        throw;
+    }
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    copy_landing = outer;
     return true;
 }
 

@@ -18,9 +18,9 @@
 
 namespace db {
 
-// A read-only shared mapping of the start of a file. Reads go through copy(): a page past
-// the file's end, because someone shortened the file after it was mapped, makes copy()
-// return false where a plain access would end the program with SIGBUS.
+// A read-only shared mapping of the start of a file. Reads go through copy() or read(): a
+// page past the file's end, because someone shortened the file after it was mapped, makes
+// them return false where a plain access would end the program with SIGBUS.
 class Mapping {
 public:
     Mapping() = default;
@@ -34,6 +34,11 @@ public:
     std::size_t size() const { return size_; }
     // Copies n bytes at offset (inside size()) to out; false when they are gone from the file.
     bool copy(std::size_t offset, void* out, std::size_t n) const;
+    // Calls f(bytes, context) with the mapped bytes, to read them in place; false when f
+    // touched a page that is gone from the file. f is then left where it touched it, as by
+    // longjmp: it (and what it calls while it reads the bytes) keeps only trivially
+    // destructible objects on the stack. An exception from f passes through.
+    bool read(void (*f)(const char* bytes, void* context), void* context) const;
     // A hint: fetch a place ahead of its copy (never faults).
     void prefetch(std::size_t offset) const { __builtin_prefetch(data_ + offset); }
 

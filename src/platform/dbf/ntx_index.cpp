@@ -1,6 +1,7 @@
 #include "dbf/ntx_index.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -29,34 +30,47 @@ int compare_item(const char* item, const KeyEntry& e, std::size_t key_size) {
     return recno < e.recno ? -1 : recno > e.recno ? 1 : 0;
 }
 
+// An entry a search found, copied out of its page: nothing that a jump out of the search
+// (NtxPager::search) would have to destroy.
+struct Found {
+    bool found = false;
+    uint32_t recno = 0;
+    char key[256];
+
+    void take(const char* item, std::size_t key_size) {
+        std::memcpy(key, NtxPageView::key_of(item), key_size);
+        recno = NtxPageView::recno_of(item);
+        found = true;
+    }
+    std::optional<KeyEntry> entry(std::size_t key_size) const {
+        if (!found) return std::nullopt;
+        return KeyEntry{std::string(key, key_size), recno};
+    }
+};
+
 // Walks from the root to a leaf; gives the first entry at or after the target, or with
 // last_before the last one before. before(item) says whether an item sorts before the target.
 template <class Before>
 std::optional<KeyEntry> descend(NtxPager& pages, Before before, bool last_before = false) {
     const std::size_t ks = std::size_t(pages.header().key_size);
-    NtxPageBuf buf;
-    KeyEntry best;
-    bool found = false;
-    uint32_t page = pages.header().root;
-    for (std::size_t depth = 1; page; ++depth) {
-        check_depth(pages, depth);
-        const NtxPageView v = pages.view(page, buf);
-        std::size_t lo = 0, hi = v.count();
-        while (lo < hi) {
-            const std::size_t mid = (lo + hi) / 2;
-            if (before(v.item(mid))) lo = mid + 1;
-            else hi = mid;
+    Found best;
+    pages.search([&] {
+        NtxPageBuf buf;
+        uint32_t page = pages.header().root;
+        for (std::size_t depth = 1; page; ++depth) {
+            check_depth(pages, depth);
+            const NtxPageView v = pages.view(page, buf);
+            std::size_t lo = 0, hi = v.count();
+            while (lo < hi) {
+                const std::size_t mid = (lo + hi) / 2;
+                if (before(v.item(mid))) lo = mid + 1;
+                else hi = mid;
+            }
+            if (last_before ? lo > 0 : lo < v.count()) best.take(v.item(last_before ? lo - 1 : lo), ks);
+            page = v.child(lo);
         }
-        if (last_before ? lo > 0 : lo < v.count()) {
-            const char* item = v.item(last_before ? lo - 1 : lo);
-            best.key.assign(NtxPageView::key_of(item), ks);
-            best.recno = NtxPageView::recno_of(item);
-            found = true;
-        }
-        page = v.child(lo);
-    }
-    if (!found) return std::nullopt;
-    return best;
+    });
+    return best.entry(ks);
 }
 
 std::optional<KeyEntry> first_entry(NtxPager& pages) {
@@ -265,12 +279,15 @@ void NtxIndex::compile_key(const std::vector<Field>& fields) {
 
 void NtxIndex::close() { pages_.close(); }
 
-std::optional<KeyEntry> NtxIndex::seek(std::string_view prefix) {
+std::optional<KeyEntry> NtxIndex::seek(std::string_view prefix, void (*found)(uint32_t recno, void* context),
+                                       void* context) {
     if (prefix.size() > std::size_t(key_size())) prefix = prefix.substr(0, std::size_t(key_size()));
     NtxPager::Operation op(pages_, false);
-    return descend(pages_, [&](const char* item) {
+    auto e = descend(pages_, [&](const char* item) {
         return ntx_compare_bytes(NtxPageView::key_of(item), prefix.data(), prefix.size()) < 0;
     });
+    if (e && found) found(e->recno, context);
+    return e;
 }
 
 std::optional<KeyEntry> NtxIndex::first() {
@@ -286,19 +303,18 @@ std::optional<KeyEntry> NtxIndex::next(const KeyEntry& e) {
 std::optional<KeyEntry> NtxIndex::last() {
     NtxPager::Operation op(pages_, false);
     const std::size_t ks = std::size_t(key_size());
-    NtxPageBuf buf;
-    std::optional<KeyEntry> best;
-    uint32_t page = pages_.header().root;
-    for (std::size_t depth = 1; page; ++depth) {
-        check_depth(pages_, depth);
-        const NtxPageView v = pages_.view(page, buf);
-        if (v.count() > 0) {
-            const char* item = v.item(v.count() - 1);
-            best = KeyEntry{std::string(NtxPageView::key_of(item), ks), NtxPageView::recno_of(item)};
+    Found best;
+    pages_.search([&] {
+        NtxPageBuf buf;
+        uint32_t page = pages_.header().root;
+        for (std::size_t depth = 1; page; ++depth) {
+            check_depth(pages_, depth);
+            const NtxPageView v = pages_.view(page, buf);
+            if (v.count() > 0) best.take(v.item(v.count() - 1), ks);
+            page = v.child(v.count());
         }
-        page = v.child(v.count());
-    }
-    return best;
+    });
+    return best.entry(ks);
 }
 
 std::optional<KeyEntry> NtxIndex::prev(const KeyEntry& e) {

@@ -38,8 +38,11 @@ public:
     int key_size() const { return pages_.header().key_size; }
 
     // First entry whose key begins with prefix or sorts after it (bytewise on the prefix's
-    // length); nullopt past the end.
-    std::optional<KeyEntry> seek(std::string_view prefix);
+    // length); nullopt past the end. found, when given, is called with that entry's record
+    // number while the index lock is still held, and throws nothing: there the caller asks
+    // ahead for the record's bytes (a prefetch), which then arrive while the lock is let go.
+    std::optional<KeyEntry> seek(std::string_view prefix, void (*found)(uint32_t recno, void* context) = nullptr,
+                                 void* context = nullptr);
     std::optional<KeyEntry> first();
     std::optional<KeyEntry> last();
     std::optional<KeyEntry> next(const KeyEntry& e);

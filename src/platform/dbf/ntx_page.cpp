@@ -65,9 +65,19 @@ NtxHeader ntx_parse_header(const char* h, long long size, bool whole, const std:
     return out;
 }
 
-NtxPageView ntx_view(const char* p, uint32_t page, int max_keys, int key_size, const std::filesystem::path& file) {
+std::string ntx_encoded_offsets(int max_keys, int key_size) {
+    std::string out(std::size_t(max_keys + 1) * 2, '\0');
+    const int base = 2 + (max_keys + 1) * 2, item_size = key_size + 8;
+    for (int j = 0; j <= max_keys; ++j) put16(out.data() + 2 * j, uint16_t(base + j * item_size));
+    return out;
+}
+
+NtxPageView ntx_view(const char* p, uint32_t page, int max_keys, int key_size, const std::filesystem::path& file,
+                     std::string_view encoded) {
     const std::size_t count = u16(p);
     if (count > std::size_t(max_keys)) damaged(file, "Indexseite " + std::to_string(page) + ": zu viele Schlüssel"_cp);
+    if (2 * (count + 1) <= encoded.size() && std::memcmp(p + 2, encoded.data(), 2 * (count + 1)) == 0)
+        return NtxPageView(p, count, std::size_t(2 + (max_keys + 1) * 2), std::size_t(key_size + 8));
     // an item's offset lies in 2 .. 1024 - item size; every offset is looked at (no early
     // exit, one comparison each), so that the loop runs as vector instructions
     const uint16_t span = uint16_t(kNtxPage - key_size - 8 - 2);

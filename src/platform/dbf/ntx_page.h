@@ -90,9 +90,12 @@ public:
         : p_(bytes), count_(count), base_(base), stride_(stride) {}
     std::size_t count() const { return count_; }
     // Item slot (slot <= count(); the last holds only the child after the last key): the
-    // child page (4 bytes), the record number (4) and the key bytes.
+    // child page (4 bytes), the record number (4) and the key bytes. An offset is read anew
+    // from the table, cut to the page's size: in place in a mapping, where a program that
+    // ignores the lock may change it after ntx_view checked it, the item then still lies
+    // within the page and the next.
     const char* item(std::size_t slot) const {
-        return stride_ ? p_ + base_ + slot * stride_ : p_ + u16(p_ + 2 + 2 * slot);
+        return stride_ ? p_ + base_ + slot * stride_ : p_ + (u16(p_ + 2 + 2 * slot) & (kNtxPage - 1));
     }
     uint32_t child(std::size_t slot) const { return u32(item(slot)); }
     static uint32_t recno_of(const char* item) { return u32(item + 4); }
@@ -103,8 +106,13 @@ private:
     std::size_t count_, base_, stride_;
 };
 
+// The offset table that ntx_encode writes for these sizes: max_keys + 1 offsets, 2 bytes each.
+std::string ntx_encoded_offsets(int max_keys, int key_size);
 // Checks the count and the item offsets of the node page at offset page and gives its view.
-NtxPageView ntx_view(const char* p, uint32_t page, int max_keys, int key_size, const std::filesystem::path& file);
+// encoded, when given, is ntx_encoded_offsets() of the same sizes: a page whose offsets
+// begin with it is known at once (every offset in place, so every item inside the page).
+NtxPageView ntx_view(const char* p, uint32_t page, int max_keys, int key_size, const std::filesystem::path& file,
+                     std::string_view encoded = {});
 // The view of a page that ntx_encode wrote (no checks needed).
 inline NtxPageView ntx_encoded_view(const char* p, int max_keys, int key_size) {
     return NtxPageView(p, u16(p), std::size_t(2 + (max_keys + 1) * 2), std::size_t(key_size + 8));

@@ -13,8 +13,10 @@
 namespace db {
 
 namespace {
-// A shared local index is mapped this far: every page offset that the format can name.
-constexpr std::size_t kMapped = std::size_t(1) << 32;
+// A shared local index is mapped this far: every page offset that the format can name, and
+// a page more, which a search in place may touch from the last one when another program
+// writes that page without the lock meanwhile (NtxPageView::item).
+constexpr std::size_t kMapped = (std::size_t(1) << 32) + kNtxPage;
 }  // namespace
 
 NtxPager::~NtxPager() {
@@ -118,6 +120,7 @@ void NtxPager::read_header(bool whole, bool exact_size) {
     NtxHeader now = ntx_parse_header(h, size, whole, path_);
     if (whole) {
         header_ = std::move(now);
+        encoded_offsets_ = ntx_encoded_offsets(header_.max_keys, header_.key_size);
     } else {
         header_.version = now.version;
         header_.root = now.root;
@@ -126,9 +129,40 @@ void NtxPager::read_header(bool whole, bool exact_size) {
     file_end_ = size;
 }
 
-void NtxPager::read_page(uint32_t page, char* out) const {
+void NtxPager::in_place(void (*f)(void*), void* context) {
+    if (!map_ || writing_ || mapped_) {  // nothing to read in place, or inside a search already
+        f(context);
+        return;
+    }
+    struct Call {
+        NtxPager* pager;
+        void (*f)(void*);
+        void* context;
+    } call{this, f, context};
+    bool whole = false;
+    try {
+        whole = map_.read(
+            [](const char* bytes, void* c) {
+                const Call& call = *static_cast<const Call*>(c);
+                call.pager->mapped_ = bytes;
+                call.f(call.context);
+            },
+            &call);
+    } catch (...) {
+        mapped_ = nullptr;
+        throw;
+    }
+    mapped_ = nullptr;
+    if (!whole) damaged(path_, "Indexseite liegt hinter dem Dateiende"_cp);
+}
+
+void NtxPager::check_page(uint32_t page) const {
     if (page == 0 || page % kNtxPage || page + static_cast<long long>(kNtxPage) > file_end_)
         damaged(path_, "Indexseite außerhalb der Datei"_cp);
+}
+
+void NtxPager::read_page(uint32_t page, char* out) const {
+    check_page(page);
     if (map_) {
         // all lines asked for at once: the copy then waits for the slowest, not for each
         for (int line = 0; line < kNtxPage; line += 64) map_.prefetch(page + std::size_t(line));
@@ -188,8 +222,14 @@ NtxPageView NtxPager::view(uint32_t page, NtxPageBuf& buf) {
         }
         return ntx_encoded_view(p.bytes, header_.max_keys, header_.key_size);
     }
+    if (mapped_) {
+        check_page(page);
+        const char* p = mapped_ + page;
+        for (int line = 0; line < kNtxPage; line += 64) __builtin_prefetch(p + line);
+        return ntx_view(p, page, header_.max_keys, header_.key_size, path_, encoded_offsets_);
+    }
     read_page(page, buf.bytes);
-    return ntx_view(buf.bytes, page, header_.max_keys, header_.key_size, path_);
+    return ntx_view(buf.bytes, page, header_.max_keys, header_.key_size, path_, encoded_offsets_);
 }
 
 const NtxNode& NtxPager::node(uint32_t page) { return load(page).node; }

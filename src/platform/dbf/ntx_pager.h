@@ -17,8 +17,9 @@
 //    65,536 changes, is only raised, for the other programs' caches. On a local file system
 //    the pages are read through a shared mapping of the whole file, which shows the page
 //    cache: the bytes that every write has put there, by write() or through another
-//    program's mapping. On a network mount, where a mapping shows another client's writes
-//    late, they are read with pread under the lock.
+//    program's mapping. A search (search()) reads them there in place; other readers copy
+//    them. On a network mount, where a mapping shows another client's writes late, they are
+//    read with pread under the lock.
 // 4. A writing operation of a shared index writes its changed pages, then the header with the
 //    version + 1, while it still holds the lock; one that fails half-way leaves no change
 //    behind in memory.
@@ -27,12 +28,14 @@
 //    (version + 1).
 // 6. A page is checked as it is read: wholly when it is decoded (ntx_decode); when a search
 //    views it in place (ntx_view), its count and item offsets, and each child page where it
-//    is read. A damaged page raises the damage error naming the file.
+//    is read. A damaged page raises the damage error naming the file, and so does a page
+//    that someone cut from the file while it was mapped (no SIGBUS ends the program).
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "dbf/file.h"
@@ -81,9 +84,19 @@ public:
         bool locked_ = false;
     };
 
+    // Runs f, a walk of the tree by view(), as one search. Of a shared local index, view()
+    // gives the pages in place in the mapping while f runs, so that a walk reads only the
+    // lines of a page that it uses, and a page that someone cut from the file meanwhile ends
+    // f, as by longjmp, with the damage error naming the file (Mapping::read). So while f
+    // reads pages, only trivially destructible objects live on its stack, and it copies out
+    // what it keeps of a page before it returns. Elsewhere view() gives copies.
+    template <class F>
+    void search(F f) {
+        in_place([](void* c) { (*static_cast<F*>(c))(); }, &f);
+    }
     // The page at offset page for a search: the cached page (an exclusive index, a writing
-    // operation), else its bytes read into buf. Valid until the operation ends or the page
-    // is changed.
+    // operation), the page in the mapping (inside search()), else its bytes read into buf.
+    // Valid until the operation (or search) ends or the page is changed.
     NtxPageView view(uint32_t page, NtxPageBuf& buf);
     // The page decoded, for reading; edit() for changing it (written back with the others).
     // References stay valid while the operation lasts.
@@ -112,6 +125,8 @@ private:
     Page& load(uint32_t page);  // from the cache, else read, checked and kept
     Page& keep(uint32_t page, NtxNode n);  // a changed page
     void end_operation() noexcept;
+    void in_place(void (*f)(void*), void* context);
+    void check_page(uint32_t page) const;
     void read_page(uint32_t page, char* out) const;
     void read_header(bool whole, bool exact_size);
     void write_pages();
@@ -121,8 +136,10 @@ private:
     Image image_;
     const Reader* in_ = nullptr;  // file_ or image_ while open
     Mapping map_;                 // a shared local file, whole (rule 3)
+    const char* mapped_ = nullptr;  // its bytes, while a search reads them in place
     bool readonly_ = false, shared_ = false;
     NtxHeader header_;
+    std::string encoded_offsets_;  // the offset table of our encoder's pages (ntx_view)
     long long file_end_ = 0;  // the file's size; for a shared search, a bound of it
     bool header_dirty_ = false;
     std::vector<std::unique_ptr<Page>> pages_;  // the cache, by page offset / kNtxPage

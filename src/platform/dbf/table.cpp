@@ -299,7 +299,11 @@ bool Table::seek(const rt::Value& key) {
     NtxIndex* o = order();
     if (!o) usage_error("DBSEEK", "Kein Index aktiv"_cp, dbf_.path());
     std::string prefix = o->expr().seek_key(key);
-    auto e = o->seek(prefix);
+    // the found record's deletion flag, a wait on memory in a large table, comes in while
+    // the index lock is let go
+    auto e = o->seek(
+        prefix, [](uint32_t recno, void* dbf) { static_cast<const DbfFile*>(dbf)->prefetch_flag(long(recno)); },
+        &dbf_);
     for (;;) {
         if (!e || e->key.compare(0, prefix.size(), prefix) != 0) {
             set_eof();
