@@ -130,10 +130,6 @@ void NtxPager::read_header(bool whole, bool exact_size) {
 }
 
 void NtxPager::in_place(void (*f)(void*), void* context) {
-    if (!map_ || writing_ || mapped_) {  // nothing to read in place, or inside a search already
-        f(context);
-        return;
-    }
     struct Call {
         NtxPager* pager;
         void (*f)(void*);

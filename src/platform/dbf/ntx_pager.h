@@ -85,14 +85,15 @@ public:
     };
 
     // Runs f, a walk of the tree by view(), as one search. Of a shared local index, view()
-    // gives the pages in place in the mapping while f runs, so that a walk reads only the
-    // lines of a page that it uses, and a page that someone cut from the file meanwhile ends
-    // f, as by longjmp, with the damage error naming the file (Mapping::read). So while f
-    // reads pages, only trivially destructible objects live on its stack, and it copies out
-    // what it keeps of a page before it returns. Elsewhere view() gives copies.
+    // gives the pages in place in the mapping while f runs (elsewhere it copies them), so
+    // that a walk reads only the lines of a page that it uses; a page that someone cut from
+    // the file meanwhile ends f, as by longjmp, with the damage error naming the file
+    // (Mapping::read). So while f reads pages, only trivially destructible objects live on
+    // its stack, and it copies out what it keeps of a page before it returns.
     template <class F>
     void search(F f) {
-        in_place([](void* c) { (*static_cast<F*>(c))(); }, &f);
+        if (!map_ || writing_ || mapped_) f();  // nothing to read in place, or inside a search already
+        else in_place([](void* c) { (*static_cast<F*>(c))(); }, &f);
     }
     // The page at offset page for a search: the cached page (an exclusive index, a writing
     // operation), the page in the mapping (inside search()), else its bytes read into buf.
@@ -125,7 +126,7 @@ private:
     Page& load(uint32_t page);  // from the cache, else read, checked and kept
     Page& keep(uint32_t page, NtxNode n);  // a changed page
     void end_operation() noexcept;
-    void in_place(void (*f)(void*), void* context);
+    void in_place(void (*f)(void*), void* context);  // search() over the mapping
     void check_page(uint32_t page) const;
     void read_page(uint32_t page, char* out) const;
     void read_header(bool whole, bool exact_size);
