@@ -175,22 +175,10 @@ class OnSmb : public TableTest {
 protected:
     void SetUp() override {
         TableTest::SetUp();
-        DBCREATE("C:\\t", {{"OBNR", 'C', 8, 0}, {"INFO", 'M', 10, 0}});
-        DBUSEAREA(false, "", "C:\\t");
-        DBCREATEINDEX("C:\\t", "OBNR");
-        for (const char* k : {"A", "B", "C"}) {
-            DBAPPEND();
-            fput("OBNR", k);
-        }
-        DBCLOSEALL();
+        make_abc_table();
         forced.emplace(root / "c", "cifs", "vers=3.0,actimeo=1");
     }
-    static void open_shared(bool child = true) {
-        if (child) DBSELECTAREA(200);
-        DBUSEAREA(false, "", "C:\\t", child ? "ANDERS" : "", true);
-        if (NETERR()) throw 1;
-        ORDLISTADD("C:\\t");
-    }
+    static void open_shared(bool child = true) { open_abc_shared(child); }
     std::optional<ForcedMount> forced;
 };
 
