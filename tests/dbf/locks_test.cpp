@@ -176,22 +176,9 @@ TEST_F(Locks, ClosingOneTableKeepsTheLocksOfAnother) {
     }));
 }
 
-TEST_F(Locks, SharedIndexChangesReachAnotherProgramsCachedPages) {
-    open_shared(false);
-    EXPECT_FALSE(DBSEEK("NEU"));  // pages now cached here
-    OtherProgram other([] {
-        open_shared();
-        DBAPPEND();
-        fput("OBNR", "NEU");
-        DBCOMMIT();
-    });
-    EXPECT_TRUE(DBSEEK("NEU"));
-    EXPECT_EQ(RECNO(), 4);
-}
-
 TEST_F(Locks, SeeksSeeAnotherProgramsIndexChangeAndWaitWhileItHoldsTheIndexLock) {
     open_shared(false);
-    EXPECT_FALSE(DBSEEK("NEU"));
+    EXPECT_FALSE(DBSEEK("NEU"));  // the index read once here before the other program changes it
     // the other program's change lands between two of our seeks
     OtherProgram([] {
         open_shared();

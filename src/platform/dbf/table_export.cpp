@@ -202,10 +202,9 @@ void TableExport::copy_in_key_order() {
 }
 
 void TableExport::report_mismatch() const {
-    os::write_error_log(rt::Error("Index passt nicht zur Datei "_cp + file_text(data_.path()) +
-                                      ", alle Sätze wurden nach ihren Schlüsseln kopiert ("_cp +
-                                      file_text(order_->path()) + ")",
-                                  std::string(kOp), file_text(order_->path())));
+    os::write_error_log(rt::Error("Index passt nicht zur Datei, alle Sätze wurden nach ihren Schlüsseln kopiert: "_cp +
+                                      file_text(order_->path()) + ", Datei "_cp + file_text(data_.path()),
+                                  std::string(kOp), file_name(order_->path())));
 }
 
 std::shared_ptr<StagedSet> TableExport::stage() {
