@@ -19,10 +19,8 @@ void transfer_export() {
         const std::string pfad = rt::mvar("transpfad").text();
         rt::assign("wnr", " ");
         const std::string meldung = "Die Dateien wurden nach " + pfad + " übertragen    "_cp;
-        os::retrying([&] {
-            check_transfer_folder(pfad + "xkdobjekt.dbf", "_DBEXPORT");
-            db::DbExport(pfad + "xkdobjekt.dbf");
-        });
+        // the engine's export checks the folder first (drive and folder there, with Retry)
+        os::retrying([&] { db::DbExport(pfad + "xkdobjekt.dbf"); });
         db::DBCLOSEALL();
         db::DBSELECTAREA(1);
         os::retrying([&] { db::DBUSEAREA(false, "", pfad + "xkdobjekt.dbf"); });

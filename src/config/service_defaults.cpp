@@ -232,7 +232,7 @@ void defaults_form(const rt::Array& GetList) {
     form.text("", rt::get_num("wrow") + rt::get_num("fa1") - 1, 0);
 }
 
-// Saving, 1 to 8: the exclusive tables, written without locks.
+// Saving the company constants: the exclusive tables, written without locks.
 void save_company_constants() {
     // 1. kdfiko2 is still selected.
     db::fput("LPZ", rt::get("lpzdf"));
@@ -275,7 +275,7 @@ void save_company_constants() {
     }
 }
 
-// Saving, 9 and 10: the VAT rate last, under a record lock, as fikonst1 is shared with the
+// Saving the VAT rate last, under a record lock, as fikonst1 is shared with the
 // suite's other programs. A refused lock leaves it as it was; the other writes stand.
 void save_vat_rate() {
     db::DBSELECTAREA(6);

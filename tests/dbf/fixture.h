@@ -47,6 +47,27 @@ protected:
     std::filesystem::path root = temp.path();
 };
 
+// The table C:\t with its memo file, its index on OBNR and the keys A, B and C, closed again.
+inline void make_abc_table() {
+    db::DBCREATE("C:\\t", {{"OBNR", 'C', 8, 0}, {"INFO", 'M', 10, 0}});
+    db::DBUSEAREA(false, "", "C:\\t");
+    db::DBCREATEINDEX("C:\\t", "OBNR");
+    for (const char* k : {"A", "B", "C"}) {
+        db::DBAPPEND();
+        db::fput("OBNR", k);
+    }
+    db::DBCLOSEALL();
+}
+
+// Opens C:\t shared with its index. In a child process the parent's open tables share their
+// open files with the child: the child leaves them alone and works in an area of its own.
+inline void open_abc_shared(bool child = true) {
+    if (child) db::DBSELECTAREA(200);
+    db::DBUSEAREA(false, "", "C:\\t", child ? "ANDERS" : "", true);
+    if (db::NETERR()) throw 1;
+    db::ORDLISTADD("C:\\t");
+}
+
 // A table layout with a field of every type, for the table tests.
 inline const std::vector<db::Field> kLayout = {
     {"OBNR", 'C', 8, 0}, {"NAME", 'C', 20, 0}, {"BETRAG", 'N', 7, 2}, {"DATUM", 'D', 8, 0},

@@ -64,27 +64,9 @@ class Locks : public TableTest {
 protected:
     void SetUp() override {
         TableTest::SetUp();
-        make_table();
+        make_abc_table();
     }
-    // The table t with its index on OBNR and the keys A, B and C.
-    static void make_table() {
-        DBCREATE("C:\\t", {{"OBNR", 'C', 8, 0}, {"INFO", 'M', 10, 0}});
-        DBUSEAREA(false, "", "C:\\t");
-        DBCREATEINDEX("C:\\t", "OBNR");
-        for (const char* k : {"A", "B", "C"}) {
-            DBAPPEND();
-            fput("OBNR", k);
-        }
-        DBCLOSEALL();
-    }
-    // In a child process the parent's open tables share their open files with the child:
-    // the child leaves them alone and works in an area of its own.
-    static void open_shared(bool child = true) {
-        if (child) DBSELECTAREA(200);
-        DBUSEAREA(false, "", "C:\\t", child ? "ANDERS" : "", true);
-        if (NETERR()) throw 1;
-        ORDLISTADD("C:\\t");
-    }
+    static void open_shared(bool child = true) { open_abc_shared(child); }
 };
 }  // namespace
 
@@ -194,22 +176,9 @@ TEST_F(Locks, ClosingOneTableKeepsTheLocksOfAnother) {
     }));
 }
 
-TEST_F(Locks, SharedIndexChangesReachAnotherProgramsCachedPages) {
-    open_shared(false);
-    EXPECT_FALSE(DBSEEK("NEU"));  // pages now cached here
-    OtherProgram other([] {
-        open_shared();
-        DBAPPEND();
-        fput("OBNR", "NEU");
-        DBCOMMIT();
-    });
-    EXPECT_TRUE(DBSEEK("NEU"));
-    EXPECT_EQ(RECNO(), 4);
-}
-
 TEST_F(Locks, SeeksSeeAnotherProgramsIndexChangeAndWaitWhileItHoldsTheIndexLock) {
     open_shared(false);
-    EXPECT_FALSE(DBSEEK("NEU"));
+    EXPECT_FALSE(DBSEEK("NEU"));  // the index read once here before the other program changes it
     // the other program's change lands between two of our seeks
     OtherProgram([] {
         open_shared();
@@ -399,7 +368,7 @@ TEST_F(Locks, AfterAFailedSharedWriteOurSeeksAndOurCloseAgreeWithTheFiles) {
                 if (!DBSEEK("O" + std::to_string(i))) return false;
             return true;
         }));
-        make_table();
+        make_abc_table();
     }
 }
 

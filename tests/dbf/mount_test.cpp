@@ -106,11 +106,16 @@ TEST(MountInfo, FindsTheMountByIdElseTheTopmostOfTheDevice) {
     const std::string info =
         "22 1 0:21 / /proc rw,nosuid shared:12 - proc proc rw\n"
         "33 27 0:29 / /mnt/share\\040eins rw,relatime shared:5 master:1 - cifs //srv/share rw,vers=3.0,nobrl\n"
-        "34 27 0:29 / /mnt/share2 rw,relatime - cifs //srv/share rw,vers=3.0,cache=strict\n";
+        "34 27 0:29 / /mnt/share2 rw,relatime - cifs //srv/share rw,vers=3.0,cache=strict\n"
+        // a mount without a source: its field is empty, the options still in their place
+        "35 27 0:30 / /mnt/fuse rw,relatime - fuse.smbnetfs  rw,user_id=0\n"
+        "36 27 0:31 / /mnt/short rw - fuse.smbnetfs\n";
     EXPECT_EQ(mount_in(info, 33, makedev(0, 29)).kind, MountKind::unsafe);
     EXPECT_EQ(mount_in(info, 0, makedev(0, 29)).kind, MountKind::smb);
     EXPECT_EQ(mount_in(info, 0, makedev(0, 21)).type, "proc");
     EXPECT_TRUE(mount_in(info, 99, makedev(0, 29)).type.empty());
+    EXPECT_EQ(mount_in(info, 35, makedev(0, 30)).type, "fuse.smbnetfs");
+    EXPECT_TRUE(mount_in(info, 36, makedev(0, 31)).type.empty());  // cut short: passed over
 }
 
 // Which locks another program sees on a file: the flock, and the byte-range locks up to past
@@ -175,22 +180,10 @@ class OnSmb : public TableTest {
 protected:
     void SetUp() override {
         TableTest::SetUp();
-        DBCREATE("C:\\t", {{"OBNR", 'C', 8, 0}, {"INFO", 'M', 10, 0}});
-        DBUSEAREA(false, "", "C:\\t");
-        DBCREATEINDEX("C:\\t", "OBNR");
-        for (const char* k : {"A", "B", "C"}) {
-            DBAPPEND();
-            fput("OBNR", k);
-        }
-        DBCLOSEALL();
+        make_abc_table();
         forced.emplace(root / "c", "cifs", "vers=3.0,actimeo=1");
     }
-    static void open_shared(bool child = true) {
-        if (child) DBSELECTAREA(200);
-        DBUSEAREA(false, "", "C:\\t", child ? "ANDERS" : "", true);
-        if (NETERR()) throw 1;
-        ORDLISTADD("C:\\t");
-    }
+    static void open_shared(bool child = true) { open_abc_shared(child); }
     std::optional<ForcedMount> forced;
 };
 
@@ -481,8 +474,8 @@ TEST_P(UnsafeMount, RefusesEveryTableOperationAndWritesNothing) {
             ADD_FAILURE() << "done";
         } catch (const rt::Error& e) {
             const std::string& d = e.description();
-            EXPECT_NE(d.find("S:\\daten ("), std::string::npos) << d;
-            EXPECT_NE(d.find(rt::from_utf8((share / "daten").string())), std::string::npos) << d;
+            EXPECT_EQ(d.substr(0, d.find(" liegt")), "Der Ordner S:\\daten (" + rt::from_utf8((share / "daten").string()) + ")");
+            EXPECT_EQ(e.filename(), "S:\\daten");
             EXPECT_NE(d.find(c.remedy), std::string::npos) << d;
             EXPECT_TRUE(e.can_retry());
         }

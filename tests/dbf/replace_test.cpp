@@ -4,6 +4,8 @@
 // a program that knows no journal reads it (the whole old set, the whole new set or no table,
 // every record's note its own); then as the import and the next export read it, either as
 // the old set or as the new one, whole. Journals that no commit of the table wrote are refused.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -421,6 +423,40 @@ TEST_F(Replace, AFileChangedAfterTheCrashIsNeverReplaced) {
         }
         DBCLOSEALL();
         EXPECT_EQ(snapshot("ziel"), before);
+    }
+}
+
+// Finishing or rolling back what a crash left holds only the files it renames or removes: a
+// program that knows no journal and has opened the table standing in its place meanwhile
+// (shared, as other xBase programs open it on Linux: flock on the table and its memo file)
+// holds up neither our shared opening nor the recovery.
+TEST_F(Replace, ARecoveryDoesNotWaitForAProgramThatHasTheStandingTableOpen) {
+    const struct {
+        const char* crash_at;
+        Rows standing;  // the set in place after the crash, and after the recovery
+    } cases[] = {
+        {"rename x.dbf -> x.dbf.tmp*", kOld},  // the journal stands, nothing moved yet
+        {"remove x.jnl", kNew},                // the new set stands, the journal not yet gone
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.crash_at);
+        restore_old_set();
+        ASSERT_EQ(transfer_in_child([&](FileFaults& f) { f.arm(step(c.crash_at), 0); }, "neu"), FileFaults::kCrashExit);
+        ASSERT_TRUE(fs::exists(file("ziel/x.jnl")));
+        const fs::path dbf = file("ziel/x.dbf"), dbt = file("ziel/x.dbt");
+        test::OtherProgram other([&] {
+            for (const fs::path& f : {dbf, dbt}) {
+                const int fd = ::open(f.c_str(), O_RDWR);  // kept open while the program runs
+                if (fd < 0 || ::flock(fd, LOCK_SH | LOCK_NB) != 0) throw 1;
+            }
+        });
+        DBUSEAREA(false, "", "C:\\ziel\\x", "", true);
+        EXPECT_FALSE(NETERR());
+        DBCLOSEALL();
+        EXPECT_FALSE(fs::exists(file("ziel/x.jnl")));
+        other.release();
+        EXPECT_EQ(read_set("ziel"), c.standing);
+        EXPECT_EQ(strays("ziel"), std::vector<std::string>{});
     }
 }
 

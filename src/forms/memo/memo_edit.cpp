@@ -379,7 +379,7 @@ std::string DC_GUIMEMOEDIT(std::span<rt::Value> args) {
         dlg->modal_state = 1;
         dlg->destroy();
     }
-    // 3.
+    // 3. The text, which the caller stores.
     return result;
 }
 

@@ -21,6 +21,7 @@
 #include "dbf/file_system.h"
 #include "dbf/mount_kind.h"
 #include "dbf/table_errors.h"
+#include "runtime/text.h"
 
 namespace db {
 
@@ -265,6 +266,14 @@ void sync_folder(const std::filesystem::path& folder, std::string_view operation
     std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : folder;
     File f(dir, O_RDONLY | O_DIRECTORY, operation);
     if (file_system().fsync(f.fd_, false, dir) != 0 && errno != EINVAL) io_error(operation, dir, errno);
+}
+
+std::filesystem::path folder_of(const std::filesystem::path& file) {
+    return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+}
+
+bool same_file_name(const std::filesystem::path& a, const std::filesystem::path& b) {
+    return a.parent_path() == b.parent_path() && rt::UPPER(a.filename().string()) == rt::UPPER(b.filename().string());
 }
 
 }  // namespace db

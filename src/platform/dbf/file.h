@@ -67,7 +67,7 @@ public:
 
     explicit operator bool() const { return fd_ >= 0; }
     const std::filesystem::path& name() const { return name_; }
-    // A second handle on the same open file (sharing its offset-free state and flock).
+    // A second handle on the same open file (sharing its offset-free state and share mode).
     File dup(std::string_view operation) const;
     void close() noexcept;
 
@@ -125,5 +125,11 @@ void rename_file(const std::filesystem::path& from, const std::filesystem::path&
 // fsync of a folder, so that renames and removals in it are durable. A file system that
 // cannot flush a folder (EINVAL) counts as done.
 void sync_folder(const std::filesystem::path& folder, std::string_view operation);
+
+// The folder a file lies in ("." for a name without one).
+std::filesystem::path folder_of(const std::filesystem::path& file);
+// Whether two paths name one file as Windows names them: the same folder, the same name
+// without regard to case.
+bool same_file_name(const std::filesystem::path& a, const std::filesystem::path& b);
 
 }  // namespace db

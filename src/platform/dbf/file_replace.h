@@ -1,9 +1,9 @@
 // Whole-file replacement: a new file is written beside its target under a temporary name
 // (the target's name + ".tmp" + digits), flushed to the medium, and renamed over the target.
-// While it is open the temporary file is held with an exclusive flock, so that a cleaner can
-// tell a writer at work from the leftover of a killed one. A failure before the rename
-// leaves the old file as it was, and the temporary file is removed unless it was renamed or
-// kept.
+// While it is open the temporary file is held in exclusive share mode (file_locks.h), so
+// that a cleaner can tell a writer at work from the leftover of a killed one. A failure
+// before the rename leaves the old file as it was, and the temporary file is removed unless
+// it was renamed or kept.
 #pragma once
 
 #include <filesystem>
@@ -60,13 +60,13 @@ bool temp_target(const std::filesystem::path& file, std::filesystem::path& targe
 // A temporary name of target's, as a FileWriter makes them, that no file has now.
 std::filesystem::path unused_temp_name(const std::filesystem::path& target, std::string_view operation);
 
-// Opens an existing file and takes its exclusive flock without waiting; false when another
+// Opens an existing file and takes its exclusive share mode without waiting; false when another
 // program has the file open, also when a file server refuses the open for another program's
 // open (refused_by_another_open, file_locks.h). held stays empty when the file is missing or
 // cannot be opened for other reasons.
 bool try_claim(const std::filesystem::path& file, File& held, std::string_view operation);
-// Throws the "in use" error when another program has the file open (flock test); returns
-// the handle holding an exclusive flock until it is closed (empty when the file is missing).
+// Throws the "in use" error when another program has the file open (share mode test); returns
+// the handle holding the exclusive share mode until it is closed (empty when the file is missing).
 File claim_existing(const std::filesystem::path& file, std::string_view operation);
 
 }  // namespace db

@@ -55,8 +55,7 @@ IndexKey::IndexKey(std::string_view expr, const std::vector<Field>& fields,
                              const std::filesystem::path& index_file)
     : text_(expr) {
     auto fail = [&]() {
-        throw rt::Error("Indexausdruck "_cp + std::string(rt::TRIM(expr)) + " nicht auswertbar (" +
-                            file_text(index_file) + ")",
+        throw rt::Error("Indexausdruck "_cp + std::string(rt::TRIM(expr)) + " nicht auswertbar: " + file_text(index_file),
                         "ORDLISTADD", file_name(index_file));
     };
     auto field_of = [&](const std::string& name, Term& t) {

@@ -78,17 +78,16 @@ std::optional<std::string_view> option(std::string_view options, std::string_vie
     return found;
 }
 
-std::vector<std::string_view> words(std::string_view line) {
+std::vector<std::string_view> fields_of(std::string_view line) {
+    // one blank between fields (a blank inside one is written \040), so an empty field (a
+    // mount without a source) keeps its place
     std::vector<std::string_view> out;
-    while (!line.empty()) {
-        std::size_t start = line.find_first_not_of(' ');
-        if (start == std::string_view::npos) break;
-        line.remove_prefix(start);
-        std::size_t end = line.find(' ');
+    for (;;) {
+        const std::size_t end = line.find(' ');
         out.push_back(line.substr(0, end));
-        line = end == std::string_view::npos ? std::string_view() : line.substr(end);
+        if (end == std::string_view::npos) return out;
+        line.remove_prefix(end + 1);
     }
-    return out;
 }
 
 // The mount of an open file or a path (fd < 0) on a file system with this magic number.
@@ -155,9 +154,10 @@ Mount mount_in(std::string_view mountinfo, unsigned long long mount_id, dev_t de
         std::size_t nl = mountinfo.find('\n');
         std::string_view line = mountinfo.substr(0, nl);
         mountinfo = nl == std::string_view::npos ? std::string_view() : mountinfo.substr(nl + 1);
-        std::vector<std::string_view> w = words(line);
+        std::vector<std::string_view> w = fields_of(line);
         auto dash = std::find(w.begin(), w.end(), "-");
-        if (w.size() < 6 || dash == w.end() || w.end() - dash < 3) continue;
+        // after the dash: type, source, options
+        if (w.size() < 6 || dash == w.end() || w.end() - dash < 4) continue;
         bool match = mount_id ? w[0] == std::to_string(mount_id) : w[2] == dev;
         if (!match) continue;
         std::string options = std::string(w[5]) + "," + std::string(dash[3]);
@@ -179,14 +179,14 @@ Mount look_up_mount(int fd) {
     return look_up(fd, {}, static_cast<unsigned long>(st.f_type));
 }
 
-void refuse_unsafe_mount(const fs::path& folder, std::string_view shown, std::string_view op) {
+void refuse_unsafe_mount(const fs::path& folder, std::string_view op) {
     const fs::path dir = folder.empty() ? fs::path(".") : folder;
     const Mount m = file_system().mount(dir);
     if (m.kind != MountKind::unsafe) return;
     const bool fuse = m.type.substr(0, 4) == "fuse";
     const bool cached = m.trouble == "cache=loose";
-    std::string text = "Der Ordner "_cp + std::string(shown) + " (" + file_text(dir) + ") liegt auf einer Netzfreigabe (" +
-                       m.type + (m.trouble.empty() ? "" : ", " + m.trouble) + "), ";
+    std::string text = "Der Ordner "_cp + file_text(dir) + " liegt auf einer Netzfreigabe (" + m.type +
+                       (m.trouble.empty() ? "" : ", " + m.trouble) + "), ";
     text += cached ? "deren Client Änderungen anderer Rechner aus seinem Zwischenspeicher liest"_cp
                    : "deren Sperren nur auf diesem Rechner gelten"_cp;
     text += ": dort werden keine Tabellen geöffnet oder geschrieben. Abhilfe: "_cp;
@@ -197,7 +197,7 @@ void refuse_unsafe_mount(const fs::path& folder, std::string_view shown, std::st
     else
         text += "die Freigabe ohne "_cp + m.trouble + " einbinden";
     text += '.';
-    throw rt::Error(std::move(text), std::string(op), file_text(dir), 0, true);
+    throw rt::Error(std::move(text), std::string(op), file_name(dir), 0, true);
 }
 
 }  // namespace db

@@ -50,8 +50,8 @@ Mount look_up_mount(const std::filesystem::path& existing);
 Mount look_up_mount(int fd);
 
 // Refuses a table file in folder when its mount is unsafe, before anything there is read or
-// written: a retryable error for operation op that names the folder as the user knows it
-// (shown) and on this machine, and the remedy.
-void refuse_unsafe_mount(const std::filesystem::path& folder, std::string_view shown, std::string_view op);
+// written: a retryable error for operation op that names the folder as the program wrote it
+// and where it points on this machine, and the remedy.
+void refuse_unsafe_mount(const std::filesystem::path& folder, std::string_view op);
 
 }  // namespace db

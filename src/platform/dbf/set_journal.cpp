@@ -18,8 +18,6 @@ namespace db {
 
 namespace {
 
-fs::path folder_of(const fs::path& file) { return file.parent_path().empty() ? fs::path(".") : file.parent_path(); }
-
 std::string upper_name(const fs::path& file) { return rt::UPPER(file.filename().string()); }
 
 std::optional<struct stat> status_of(const fs::path& file) {
@@ -140,10 +138,12 @@ public:
             for (const std::string* name : {&l.staged, &l.aside})
                 if (auto st = here(*name); st && !S_ISREG(st->st_mode))
                     damaged(journal_, "Ersetzungsprotokoll nennt keine Datei: "_cp + file_text(*name));
-        // every file of both sets is held while anything moves
+        // the files that are renamed or removed are held while anything moves; a file that
+        // stays where it is (the old table before anything moved, the new one once it stands)
+        // may be open in another program meanwhile without holding this up
         std::vector<File> held;
         for (const JournalLine& l : j_.lines)
-            for (const std::string* name : {&l.target, &l.staged, &l.aside}) {
+            for (const std::string* name : {&l.staged, &l.aside}) {
                 if (!here(*name)) continue;
                 File f;
                 if (!try_claim(folder_ / *name, f, op_)) return false;

@@ -18,10 +18,6 @@ namespace db {
 
 namespace {
 
-bool same_target(const fs::path& a, const fs::path& b) {
-    return a.parent_path() == b.parent_path() && rt::UPPER(a.filename().string()) == rt::UPPER(b.filename().string());
-}
-
 // The error that stopped a commit after its journal stood, saying what holds.
 rt::Error what_holds(const rt::Error& e, StagedSet::State state, const fs::path& table) {
     const std::string name = file_text(table.filename());
@@ -64,7 +60,7 @@ StagedSet::StagedSet(fs::path target, FileWriter dbf, std::optional<FileWriter> 
       old_memo_(old_memo),
       claims_(std::move(claims)) {}
 
-fs::path StagedSet::folder() const { return target_.parent_path().empty() ? fs::path(".") : target_.parent_path(); }
+fs::path StagedSet::folder() const { return folder_of(target_); }
 
 void StagedSet::keep_keys(const IndexKey& key, std::vector<KeyEntry> keys) {
     keys_.emplace(Keys{key, std::move(keys)});
@@ -252,7 +248,7 @@ void StagedSet::release() noexcept {
 
 std::shared_ptr<StagedSet> StagedSets::find(const fs::path& dbf) const {
     for (const auto& s : sets_)
-        if (!s->done() && same_target(s->target(), dbf)) return s;
+        if (!s->done() && same_file_name(s->target(), dbf)) return s;
     return nullptr;
 }
 
@@ -263,7 +259,7 @@ void StagedSets::keep(std::shared_ptr<StagedSet> set) {
 
 void StagedSets::drop(const fs::path& dbf) {
     for (auto& s : sets_)
-        if (same_target(s->target(), dbf)) s->drop();
+        if (same_file_name(s->target(), dbf)) s->drop();
     std::erase_if(sets_, [](const std::shared_ptr<StagedSet>& s) { return s->done(); });
 }
 

@@ -68,7 +68,7 @@ public:
     const std::filesystem::path& target() const { return target_; }
     const std::filesystem::path& memo_target() const { return dbt_target_; }
     const std::filesystem::path& index_target() const { return ntx_target_; }
-    // Handles on the staged files for the table opened on them (they share the stage's flock).
+    // Handles on the staged files for the table opened on them (they share the stage's share mode).
     File data_file(std::string_view operation) const;
     File memo_file(std::string_view operation) const;  // empty without a memo file
 

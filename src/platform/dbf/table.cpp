@@ -33,8 +33,7 @@ fs::path sibling_path(const fs::path& file, std::string_view ext) {
     std::error_code ec;
     if (fs::exists(want, ec)) return want;
     std::string wanted = rt::UPPER(want.filename().string());
-    fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    for (fs::directory_iterator it(folder_of(file), ec), end; !ec && it != end; it.increment(ec))
         if (rt::UPPER(it->path().filename().string()) == wanted) return it->path();
     return want;
 }
@@ -604,9 +603,7 @@ void Table::create_index(const fs::path& ntx, std::string_view expr, bool unique
         std::vector<KeyEntry> keys = index_keys(ke);
         order_clear();
         const fs::path& own = stage_->index_target();
-        const bool of_the_set =
-            ntx.parent_path() == own.parent_path() && rt::UPPER(ntx.filename().string()) == rt::UPPER(own.filename().string());
-        if (of_the_set) {
+        if (same_file_name(ntx, own)) {
             stage_->commit(write_ntx(ntx, expr, ke, unique, keys), StagedSet::Without::keep, "DBCREATEINDEX");
         } else {
             // an index of another name or folder is no file of the set

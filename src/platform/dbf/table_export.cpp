@@ -20,6 +20,20 @@ constexpr std::string_view kOp = "_DBEXPORT";
 
 // Thrown from the copy in index order: the index does not match its table.
 struct Mismatch {};
+
+// Reads records 1 to count of data in blocks of about 4 MB and calls f(recno, record) for each.
+template <class F>
+void for_each_record(DbfFile& data, long count, F&& f) {
+    const long rl = data.record_len();
+    const long chunk = std::max<long>(1, (4L << 20) / rl);
+    std::vector<char> block;
+    for (long r = 1; r <= count; r += chunk) {
+        const long n = std::min(chunk, count - r + 1);
+        block.resize(std::size_t(n * rl));
+        data.read_records(r, n, block.data());
+        for (long i = 0; i < n; ++i) f(r + i, block.data() + std::size_t(i * rl));
+    }
+}
 }  // namespace
 
 TableExport::TableExport(Table& source, fs::path target)
@@ -90,19 +104,11 @@ void TableExport::take(long recno) {
 
 void TableExport::copy_in_file_order() {
     start_copy();
-    const long count = source_.reccount();
-    const long rl = data_.record_len();
-    const long chunk = std::max<long>(1, (4L << 20) / rl);
-    std::vector<char> block;
-    for (long r = 1; r <= count; r += chunk) {
-        long n = std::min(chunk, count - r + 1);
-        block.resize(std::size_t(n * rl));
-        data_.read_records(r, n, block.data());
-        for (long i = 0; i < n; ++i) {
-            std::memcpy(dbf_out_->slot(), block.data() + std::size_t(i * rl), std::size_t(rl));
-            take(r + i);
-        }
-    }
+    const std::size_t rl = std::size_t(data_.record_len());
+    for_each_record(data_, source_.reccount(), [&](long recno, const char* rec) {
+        std::memcpy(dbf_out_->slot(), rec, rl);
+        take(recno);
+    });
 }
 
 bool TableExport::copy_in_index_order() {
@@ -182,19 +188,12 @@ void TableExport::copy_in_key_order() {
     start_copy();
     data_.reload_count();
     const long count = data_.count();
-    const long rl = data_.record_len();
     // the key of each record, read in blocks; sorted, equal keys keep the table's order
     std::vector<KeyEntry> by_key;
     by_key.reserve(std::size_t(count));
-    const long chunk = std::max<long>(1, (4L << 20) / rl);
-    std::vector<char> block;
-    for (long r = 1; r <= count; r += chunk) {
-        long n = std::min(chunk, count - r + 1);
-        block.resize(std::size_t(n * rl));
-        data_.read_records(r, n, block.data());
-        for (long i = 0; i < n; ++i)
-            by_key.push_back({order_->expr().eval(block.data() + std::size_t(i * rl)), static_cast<uint32_t>(r + i)});
-    }
+    for_each_record(data_, count, [&](long recno, const char* rec) {
+        by_key.push_back({order_->expr().eval(rec), static_cast<uint32_t>(recno)});
+    });
     std::stable_sort(by_key.begin(), by_key.end(), [](const KeyEntry& a, const KeyEntry& b) { return a.key < b.key; });
     std::vector<uint32_t> recnos;
     recnos.reserve(by_key.size());
@@ -203,10 +202,9 @@ void TableExport::copy_in_key_order() {
 }
 
 void TableExport::report_mismatch() const {
-    os::write_error_log(rt::Error("Index passt nicht zur Datei "_cp + file_text(data_.path()) +
-                                      ", alle Sätze wurden nach ihren Schlüsseln kopiert ("_cp +
-                                      file_text(order_->path()) + ")",
-                                  std::string(kOp), file_text(order_->path())));
+    os::write_error_log(rt::Error("Index passt nicht zur Datei, alle Sätze wurden nach ihren Schlüsseln kopiert: "_cp +
+                                      file_text(order_->path()) + ", Datei "_cp + file_text(data_.path()),
+                                  std::string(kOp), file_name(order_->path())));
 }
 
 std::shared_ptr<StagedSet> TableExport::stage() {

@@ -41,18 +41,11 @@ std::string base_name(std::string_view file) {
     return name;
 }
 
-// The folder of a Windows file name as the user knows it ("S:\DATEN").
-std::string dos_folder(std::string_view file) {
-    os::DosPath d = os::parse_dos_path(rt::TRIM(file));
-    std::size_t cut = d.path.find_last_of('\\');
-    return std::string(1, d.drive) + ":" + d.path.substr(0, std::max<std::size_t>(cut, 1));
-}
-
-// The folder of a table file (p, named file by the program) is there and may hold tables:
-// nothing is read or written on a mount where locks would not reach the other programs.
-void check_folder(const fs::path& p, std::string_view file, std::string_view op) {
+// The folder of a table file p is there and may hold tables: nothing is read or written on a
+// mount where locks would not reach the other programs.
+void check_folder(const fs::path& p, std::string_view op) {
     os::check_folder(p, op);
-    refuse_unsafe_mount(p.parent_path(), dos_folder(file), op);
+    refuse_unsafe_mount(p.parent_path(), op);
 }
 
 Table& cur(std::string_view op) { return areas().need(op); }
@@ -86,7 +79,7 @@ public:
 
 void DBCREATE(std::string_view file, const std::vector<Field>& fields) {
     fs::path p = table_file(file, ".dbf");
-    check_folder(p, file, "DBCREATE");
+    check_folder(p, "DBCREATE");
     // an export's copy of the file waiting for its index is given up: the new table replaces it
     areas().staged().drop(p);
     std::vector<Field> list;
@@ -114,7 +107,7 @@ int area_to_use(bool new_area) {
 // Opens the table file p, named file, into area.
 void use_table(int area, const fs::path& p, std::string_view file, std::string_view alias,
                std::optional<bool> shared, bool readonly) {
-    check_folder(p, file, "DBUSEAREA");
+    check_folder(p, "DBUSEAREA");
     bool sh = shared.value_or(!rt::settings().exclusive);
     std::unique_ptr<Table> t;
     try {
@@ -191,7 +184,7 @@ void ORDLISTCLEAR() {
 void ORDLISTADD(std::string_view ntx_file) {
     Table& t = cur("ORDLISTADD");
     fs::path p = table_file(ntx_file, ".ntx");
-    check_folder(p, ntx_file, "ORDLISTADD");
+    check_folder(p, "ORDLISTADD");
     t.order_add(p);
 }
 
@@ -282,7 +275,7 @@ void DBZAP() { cur("DBZAP").zap(); }
 void DbExport(std::string_view target) {
     Table& t = cur("_DBEXPORT");
     fs::path p = table_file(target, ".dbf");
-    check_folder(p, target, "_DBEXPORT");
+    check_folder(p, "_DBEXPORT");
     // an earlier copy to the target in this run gives way (it holds the old set there)
     areas().staged().drop(p);
     areas().staged().keep(TableExport(t, p).run());
@@ -291,7 +284,7 @@ void DbExport(std::string_view target) {
 void DBCREATEINDEX(std::string_view ntx_file, std::string_view key_expr, bool unique) {
     Table& t = cur("DBCREATEINDEX");
     fs::path p = table_file(ntx_file, ".ntx");
-    check_folder(p, ntx_file, "DBCREATEINDEX");
+    check_folder(p, "DBCREATEINDEX");
     t.create_index(p, key_expr, unique);
 }
 

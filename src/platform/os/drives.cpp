@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <vector>
 
 #include "runtime/cp850.h"
@@ -28,7 +29,8 @@ struct State {
     std::map<char, DriveInfo> mapped;
     char current = 'C';
     std::map<char, std::string> folders;  // current folder per drive
-    // Paths resolved and their folders, with the names the program wrote for them.
+    // Paths resolved and their folders, with the names the program wrote for them (under
+    // named_lock: a table engine's thread may name a file in an error while the program resolves).
     std::map<fs::path, std::string> named;
     bool ready = false;
 };
@@ -37,6 +39,8 @@ State& state() {
     static State s;
     return s;
 }
+
+std::mutex named_lock;
 
 void ensure_ready() {
     if (!state().ready) init_drives(default_data_root());
@@ -117,6 +121,7 @@ fs::path name_key(const fs::path& p) {
 // Keeps the name the program wrote for a resolved path, and for its folder.
 void remember(const fs::path& resolved, const DosPath& p) {
     const std::string drive = std::string(1, p.drive) + ":";
+    std::lock_guard lock(named_lock);
     state().named[name_key(resolved)] = drive + p.path;
     if (p.path.size() > 1) {
         const std::size_t cut = p.path.find_last_of('\\');
@@ -140,7 +145,10 @@ fs::path default_data_root() {
 
 void init_drives(const fs::path& root) {
     State& s = state();
-    s = State{};
+    {
+        std::lock_guard lock(named_lock);
+        s = State{};
+    }
     s.root = root;
     s.ready = true;
     read_map(s);
@@ -189,8 +197,9 @@ int folder_missing(const fs::path& folder) {
 
 std::string dos_name(const fs::path& p) {
     ensure_ready();
-    const auto& named = state().named;
     const fs::path k = name_key(p);
+    std::lock_guard lock(named_lock);
+    const auto& named = state().named;
     if (auto it = named.find(k); it != named.end()) return it->second;
     if (auto it = named.find(name_key(k.parent_path())); it != named.end() && k.has_filename()) {
         std::string folder = it->second;
