@@ -74,18 +74,17 @@ Mapping& Mapping::operator=(Mapping&& other) noexcept {
 }
 
 bool Mapping::copy(std::size_t offset, void* out, std::size_t n) const {
-    sigjmp_buf landing;
-    sigjmp_buf* const outer = copy_landing;
-    if (sigsetjmp(landing, 0)) {
-        copy_landing = outer;
-        return false;
-    }
-    copy_landing = &landing;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    std::memcpy(out, data_ + offset, n);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    copy_landing = outer;
-    return true;
+    struct Copy {
+        std::size_t offset;
+        void* out;
+        std::size_t n;
+    } c{offset, out, n};
+    return read(
+        [](const char* bytes, void* p) {
+            const Copy& c = *static_cast<const Copy*>(p);
+            std::memcpy(c.out, bytes + c.offset, c.n);
+        },
+        &c);
 }
 
 bool Mapping::read(void (*f)(const char* bytes, void* context), void* context) const {

@@ -302,19 +302,8 @@ std::optional<KeyEntry> NtxIndex::next(const KeyEntry& e) {
 
 std::optional<KeyEntry> NtxIndex::last() {
     NtxPager::Operation op(pages_, false);
-    const std::size_t ks = std::size_t(key_size());
-    Found best;
-    pages_.search([&] {
-        NtxPageBuf buf;
-        uint32_t page = pages_.header().root;
-        for (std::size_t depth = 1; page; ++depth) {
-            check_depth(pages_, depth);
-            const NtxPageView v = pages_.view(page, buf);
-            if (v.count() > 0) best.take(v.item(v.count() - 1), ks);
-            page = v.child(v.count());
-        }
-    });
-    return best.entry(ks);
+    // every item sorts before "past the end": the last entry of the rightmost leaf
+    return descend(pages_, [](const char*) { return true; }, true);
 }
 
 std::optional<KeyEntry> NtxIndex::prev(const KeyEntry& e) {
