@@ -1,4 +1,4 @@
-// The table engine's one seam to the file system. A File owns an open descriptor: positioned
+// The table engine's open files. A File owns an open descriptor: positioned
 // reads and writes that go on after a signal interrupts them and after short transfers,
 // flushes, size and locks. Every open, write, fsync, time set, rename and unlink of the engine
 // goes through here, and a failure raises the engine's I/O error naming the file. The system

@@ -192,7 +192,7 @@ void refuse_unsafe_mount(const fs::path& folder, std::string_view op) {
     text += ": dort werden keine Tabellen geöffnet oder geschrieben. Abhilfe: "_cp;
     if (fuse)
         text += "die Freigabe mit dem SMB-Client des Kernels einbinden (mount -t cifs)"_cp;
-    else if (m.kind == MountKind::unsafe && (m.type == "nfs" || m.type == "nfs4"))
+    else if (m.type == "nfs" || m.type == "nfs4")
         text += "die Freigabe mit dem Sperrdienst einbinden (ohne nolock und local_lock)"_cp;
     else
         text += "die Freigabe ohne "_cp + m.trouble + " einbinden";

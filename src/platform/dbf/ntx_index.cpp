@@ -35,7 +35,7 @@ int compare_item(const char* item, const KeyEntry& e, std::size_t key_size) {
 struct Found {
     bool found = false;
     uint32_t recno = 0;
-    char key[256];
+    char key[kNtxMaxKey];
 
     void take(const char* item, std::size_t key_size) {
         std::memcpy(key, NtxPageView::key_of(item), key_size);

@@ -52,7 +52,7 @@ NtxHeader ntx_parse_header(const char* h, long long size, bool whole, const std:
         damaged(file, "Wurzelseite außerhalb der Datei"_cp);
     if (!whole) return out;
     int item = u16(h + 12), ks = u16(h + 14), dec = u16(h + 16), mk = u16(h + 18);
-    if (ks < 1 || ks > 250 || item != ks + 8 || dec >= ks) damaged(file, "Schlüssellänge ungültig"_cp);
+    if (ks < 1 || ks > kNtxMaxKey || item != ks + 8 || dec >= ks) damaged(file, "Schlüssellänge ungültig"_cp);
     if (mk < 2 || 2 + (mk + 1) * 2 + (mk + 1) * item > kNtxPage) damaged(file, "Schlüsselzahl je Seite ungültig"_cp);
     out.key_size = ks;
     out.key_dec = dec;
@@ -76,23 +76,18 @@ NtxPageView ntx_view(const char* p, uint32_t page, int max_keys, int key_size, c
                      std::string_view encoded) {
     const std::size_t count = u16(p);
     if (count > std::size_t(max_keys)) damaged(file, "Indexseite " + std::to_string(page) + ": zu viele Schlüssel"_cp);
+    const std::size_t base = std::size_t(2 + (max_keys + 1) * 2);
     if (2 * (count + 1) <= encoded.size() && std::memcmp(p + 2, encoded.data(), 2 * (count + 1)) == 0)
-        return NtxPageView(p, count, std::size_t(2 + (max_keys + 1) * 2), std::size_t(key_size + 8));
-    // an item's offset lies in 2 .. 1024 - item size; every offset is looked at (no early
-    // exit, one comparison each), so that the loop runs as vector instructions
+        return NtxPageView(p, count, base, std::size_t(key_size + 8));
+    // another layout: an item's offset lies in 2 .. 1024 - item size; every offset is looked
+    // at (no early exit, one comparison each), so that the loop runs as vector instructions
     const uint16_t span = uint16_t(kNtxPage - key_size - 8 - 2);
-    const uint16_t stride = uint16_t(key_size + 8), base = uint16_t(2 + (max_keys + 1) * 2);
-    uint16_t outside = 0, moved = 0, in_order = base;
-    for (std::size_t j = 0; j < count; ++j, in_order = uint16_t(in_order + stride)) {
-        const uint16_t off = u16(p + 2 + 2 * j);
-        outside |= uint16_t(off - 2) > span;
-        moved |= off ^ in_order;
-    }
+    uint16_t outside = 0;
+    for (std::size_t j = 0; j < count; ++j) outside |= uint16_t(u16(p + 2 + 2 * j) - 2) > span;
     const uint16_t last = u16(p + 2 + 2 * count);
     if (outside || uint16_t(last - 2) > uint16_t(kNtxPage - 4 - 2))
         damaged(file, "Indexseite " + std::to_string(page) + ": Eintrag außerhalb der Seite"_cp);
-    moved |= last ^ in_order;
-    return NtxPageView(p, count, base, moved ? 0 : stride);
+    return NtxPageView(p, count, base, 0);
 }
 
 NtxNode ntx_decode(const char* p, uint32_t page, int max_keys, int key_size, long long file_end,

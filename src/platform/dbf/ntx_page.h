@@ -20,6 +20,8 @@ namespace db {
 
 inline constexpr int kNtxPage = 1024;
 inline constexpr int kNtxExprLen = 256;
+// The longest key a header may give (its check in ntx_parse_header).
+inline constexpr int kNtxMaxKey = 250;
 
 // Max keys per page for a key size: (1024 - 2) / (key size + 10) - 1, one lower when odd.
 int ntx_max_keys(int key_size);
@@ -109,10 +111,10 @@ private:
 // The offset table that ntx_encode writes for these sizes: max_keys + 1 offsets, 2 bytes each.
 std::string ntx_encoded_offsets(int max_keys, int key_size);
 // Checks the count and the item offsets of the node page at offset page and gives its view.
-// encoded, when given, is ntx_encoded_offsets() of the same sizes: a page whose offsets
-// begin with it is known at once (every offset in place, so every item inside the page).
+// encoded is ntx_encoded_offsets() of the same sizes: a page whose offsets begin with it
+// lies in the encoder's layout and is known at once (every item inside the page).
 NtxPageView ntx_view(const char* p, uint32_t page, int max_keys, int key_size, const std::filesystem::path& file,
-                     std::string_view encoded = {});
+                     std::string_view encoded);
 // The view of a page that ntx_encode wrote (no checks needed).
 inline NtxPageView ntx_encoded_view(const char* p, int max_keys, int key_size) {
     return NtxPageView(p, u16(p), std::size_t(2 + (max_keys + 1) * 2), std::size_t(key_size + 8));
