@@ -2,6 +2,7 @@
 #include <map>
 
 #include "kit_fixture.h"
+#include "runtime/cp850.h"
 #include "runtime/dates.h"
 #include "runtime/error.h"
 
@@ -90,6 +91,59 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"date from the epoch on", rt::Value(rt::make_date(2020, 1, 1)), "@D", "010150",
                     rt::Value(rt::make_date(1950, 1, 1))},
         PictureCase{"text longer than its picture is not cut", rt::Value("JA"), "!", "n", rt::Value("NA")}));
+
+// Pasted text is typed into the input with the focus as keys are: its first line, as far as
+// the input reaches; what the picture refuses is left out with one sign for the paste.
+struct PasteCase {
+    const char* what;
+    rt::Value start;
+    const char* picture;
+    const char* typed_before;
+    const char* pasted;  // UTF-8
+    rt::Value expected;
+    int refused;
+};
+
+void PrintTo(const PasteCase& c, std::ostream* os) { *os << c.what; }
+
+class PasteTest : public KitTest, public ::testing::WithParamInterface<PasteCase> {};
+
+TEST_P(PasteTest, PastedTextIsTypedUpToTheInputsWidth) {
+    const PasteCase& c = GetParam();
+    rt::SET(rt::SET_DATEFORMAT, "dd.mm.yy");
+    rt::SET(rt::SET_EPOCH, 1950);
+    rt::PUBLIC("feld", c.start);
+    rt::Array l = rt::array();
+    input(l, "feld", 3, 27, c.picture ? rt::Value(c.picture) : rt::Value());
+    kit::Event paste;
+    paste.code = kit::kEvPaste;
+    paste.mp2 = rt::from_utf8(c.pasted);
+    v.script().form().keys(c.typed_before).post(paste).key(kKeyEnter);
+    EXPECT_TRUE(readgui(l, "Test"));
+    rt::Value got = rt::mvar("feld");
+    if (got.is_date())
+        EXPECT_EQ(rt::DTOS(got.date()), rt::DTOS(c.expected.date()));
+    else if (got.is_number())
+        EXPECT_DOUBLE_EQ(got.num(), c.expected.num());
+    else
+        EXPECT_EQ(got.text(), c.expected.text());
+    EXPECT_EQ(v.refused(), c.refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pastes, PasteTest,
+    ::testing::Values(
+        PasteCase{"fills the input and stops at its end", rt::Value("     "), "!!!!!", "", "abcdefgh",
+                  rt::Value("ABCDE"), 0},
+        PasteCase{"at the cursor", rt::Value("    "), "9999", "1", "23", rt::Value("123 "), 0},
+        PasteCase{"the first line only", rt::Value("      "), nullptr, "", "ab\r\ncd", rt::Value("ab    "), 0},
+        PasteCase{"refused characters left out with one sign", rt::Value("    "), "9999", "", "2a0x21",
+                  rt::Value("2021"), 1},
+        PasteCase{"control characters are no typing", rt::Value("     "), nullptr, "", "a\tb", rt::Value("ab   "), 1},
+        PasteCase{"a date's points stand there already", rt::Value(rt::make_date(2020, 1, 1)), "@D", "", "24.12.26",
+                  rt::Value(rt::make_date(2026, 12, 24)), 0},
+        PasteCase{"a number afresh", rt::Value(12.0), "99", "", "7", rt::Value(7.0), 0},
+        PasteCase{"umlauts upper-cased", rt::Value("   "), "!!!", "", "öl", rt::Value("ÖL "_cp), 0}));
 
 // A character the input's picture cannot hold is refused with the view's sign, once for
 // each; the characters it holds are taken.

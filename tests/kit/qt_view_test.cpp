@@ -2,11 +2,15 @@
 // runner with their codes, message boxes closing by their timer, the edit control's
 // positions over the stored text.
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -228,6 +232,104 @@ TEST_F(QtKitTest, InputRefusesWithTheViewsSign) {
     kit::DC_READGUI({l, "Eingabe", options()});
     EXPECT_EQ(rt::mvar("nr").text(), "12 ");
     EXPECT_EQ(refused.count(), 2);
+}
+
+// Ctrl+V and Shift+Insert type the clipboard's first line into the input as keys would, up to
+// its width; nothing on the clipboard, or no text on it, changes nothing.
+TEST_F(QtKitTest, PasteTypesTheClipboardIntoTheFocusedInput) {
+    rt::PUBLIC("name", "      ");
+    rt::PUBLIC("nr", "    ");
+    rt::Array l = rt::array();
+    kittest::input(l, "name", 3, 5, "!!!!!!");
+    kittest::input(l, "nr", 4, 5, "9999");
+    QSignalSpy refused(view, &kit::qt::QtView::charRefused);
+    QClipboard* cb = QGuiApplication::clipboard();
+    when_waiting([&] {
+        QWidget* name = view->top_form()->entry_widget(1);
+        cb->setText(QString::fromUtf8("Ölkessel€\nzweite Zeile"));
+        QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(name, Qt::Key_Tab);
+    });
+    when_waiting([&] {
+        QWidget* nr = view->top_form()->entry_widget(2);
+        QImage img(4, 4, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        cb->setImage(img);
+        QTest::keyClick(nr, Qt::Key_Insert, Qt::ShiftModifier);
+        cb->clear();
+        QTest::keyClick(nr, Qt::Key_V, Qt::ControlModifier);
+        cb->setText("12x4");
+        QTest::keyClick(nr, Qt::Key_Insert, Qt::ShiftModifier);
+        QTest::keyClick(nr, Qt::Key_Tab);
+        QTest::keyClick(nr, Qt::Key_Escape);
+    });
+    kit::DC_READGUI({l, "Eingabe", options()});
+    EXPECT_EQ(rt::mvar("name").text(), "ÖLKESS"_cp);
+    EXPECT_EQ(rt::mvar("nr").text(), "124 ");
+    EXPECT_EQ(refused.count(), 2);  // the euro sign, the x
+}
+
+// A right click into an input shows no menu; the edit control's own menu closes with Esc or
+// a paste and only the menu closes: nothing of it reaches the model.
+TEST_F(QtKitTest, ContextMenusNeverReachTheModel) {
+    rt::PUBLIC("name", "   ");
+    rt::Array l = rt::array();
+    kittest::input(l, "name", 3, 5);
+    bool menu_on_input = true;
+    when_waiting([&] {
+        QWidget* name = view->top_form()->entry_widget(1);
+        QTest::mouseClick(name, Qt::RightButton);
+        QContextMenuEvent cm(QContextMenuEvent::Mouse, QPoint(2, 2), name->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(name, &cm);
+        menu_on_input = QApplication::activePopupWidget() != nullptr;
+        QTest::keyClick(name, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(kit::DC_READGUI({l, "Eingabe", options()}));
+    EXPECT_FALSE(menu_on_input);
+
+    auto dlg = std::make_shared<kit::Dialog>();
+    dlg->width = 400;
+    dlg->height = 300;
+    auto mle = dlg->add(std::make_shared<kit::MultiLineEdit>());
+    mle->width = 300;
+    mle->height = 200;
+    mle->set_text("Kessel");
+    dlg->show();
+    auto* edit = qobject_cast<QPlainTextEdit*>(view->widget_of(*mle));
+    ASSERT_NE(edit, nullptr);
+    QSignalSpy refused(view, &kit::qt::QtView::charRefused);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("a€b"));
+    // Each menu is answered once it is up: Esc, then its paste.
+    std::vector<std::function<void(QMenu*)>> answers{
+        [](QMenu* m) { QTest::keyClick(m, Qt::Key_Escape); },
+        [](QMenu* m) {
+            for (QAction* a : m->actions())
+                if (a->objectName() == "edit-paste") a->trigger();
+            m->close();
+        }};
+    for (auto& answer : answers) {
+        QTimer::singleShot(0, [&] {
+            auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(m, nullptr);
+            answer(m);
+        });
+        QContextMenuEvent cm(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(edit->viewport(), &cm);
+    }
+    EXPECT_EQ(kit::AppEvent(0.05).code, 0);  // no close, no key for the model
+    EXPECT_EQ(mle->get_text(), "abKessel");
+    EXPECT_EQ(refused.count(), 1);
+    // An image alone, or nothing, on the clipboard: a paste changes nothing.
+    QImage img(4, 4, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    QGuiApplication::clipboard()->setImage(img);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    kit::handle_event(kit::AppEvent(1));
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+    kit::handle_event(kit::AppEvent(1));
+    EXPECT_EQ(mle->get_text(), "abKessel");
+    dlg->destroy();
 }
 
 // Calls f for each event of a type that a widget receives.

@@ -129,8 +129,10 @@ void EditBuffer::skip_fixed(int dir) {
     }
 }
 
-bool EditBuffer::type(unsigned char c) {
-    if (width() == 0 || !editable(cursor_) || !accepts(cursor_, c)) return false;
+bool EditBuffer::type(unsigned char c) { return type_at(c) >= 0; }
+
+int EditBuffer::type_at(unsigned char c) {
+    if (width() == 0 || !editable(cursor_) || !accepts(cursor_, c)) return -1;
     if (type_ == 'N' && !changed_) {
         // The first key typed into a number replaces it (the shown value is not edited).
         for (int i = 0; i < width(); ++i)
@@ -141,10 +143,31 @@ bool EditBuffer::type(unsigned char c) {
     if (mask_[cursor_] == '!' || mask_[cursor_] == 'L') ch = rt::UPPER(ch);
     buf_[cursor_] = ch[0];
     changed_ = true;
+    const int at = cursor_;
     int next = cursor_ + 1;
     while (next < width() && !editable(next)) ++next;
     if (next < width()) cursor_ = next;
-    return true;
+    return at;
+}
+
+bool EditBuffer::paste(std::string_view text) {
+    bool all = true;
+    for (unsigned char c : text) {
+        if (c == '\r' || c == '\n') break;
+        const int at = c < 32 ? -1 : type_at(c);  // control characters are no typing
+        if (at < 0) {
+            if (!fixed_char(c)) all = false;
+            continue;
+        }
+        if (at == cursor_) break;  // the cursor stayed: the last position is filled
+    }
+    return all;
+}
+
+bool EditBuffer::fixed_char(unsigned char c) const {
+    for (int i = 0; i < width(); ++i)
+        if (!editable(i) && static_cast<unsigned char>(buf_[i]) == c) return true;
+    return false;
 }
 
 void EditBuffer::left() {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "runtime/value.h"
 
@@ -30,6 +31,11 @@ public:
 
     // Types one character at the cursor; false when the picture refuses it.
     bool type(unsigned char c);
+    // Types a pasted text up to its first line break, as far as the input reaches: the
+    // last position is typed once, never overwritten by what follows. A character the
+    // picture refuses is left out (a picture's fixed character, such as a date's point,
+    // silently: it stands there already). False when a character was refused.
+    bool paste(std::string_view text);
     void left();
     void right();
     void home();
@@ -46,6 +52,10 @@ public:
 private:
     bool editable(int pos) const;
     bool accepts(int pos, unsigned char c) const;
+    // type(), answering the position typed; -1 when refused.
+    int type_at(unsigned char c);
+    // Whether c stands at a position the picture fixes.
+    bool fixed_char(unsigned char c) const;
     void skip_fixed(int dir);
 
     char type_ = 'C';  // C, N, D, L

@@ -15,6 +15,9 @@ inline constexpr int kEvActivate = 1048592;  // a push button was pressed (targe
 inline constexpr int kEvFocus = 1048600;     // the user put the focus on the target (a click)
 inline constexpr int kEvSkip = 1048598;      // a notification a dialog loop may skip
 inline constexpr int kEvResize = 1048624;    // a window was resized; mp2 is {width, height}
+// Text pasted into an input (the clipboard or the selection); mp2 is the text in code page
+// 850, as far as the code page has it. The runner types it as the user would.
+inline constexpr int kEvPaste = 1049000;
 
 struct Event {
     int code = 0;

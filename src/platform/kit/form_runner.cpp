@@ -165,6 +165,11 @@ void FormRunner::handle(const Event& e) {
             }
             break;
         case kEvClose: exit_ = -1; break;
+        case kEvPaste:
+            // Into the input with the focus, when the paste was meant for it.
+            if (is_input(focus_) && (!e.target || target == focus_) && e.mp2.is_text() && !buf_.paste(e.mp2.text()))
+                view().refuse_char();
+            break;
         default: break;
     }
 }

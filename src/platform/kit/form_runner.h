@@ -9,7 +9,9 @@
 //   forward; Shift+Tab, Up backward; wrapping round). Leaving an input writes its buffer
 //   into the bound variable or field and then runs its validation; a false result keeps
 //   the focus there, the cursor back at its start. Enter in the last input of a form without buttons accepts the form.
-//   Esc cancels. Enter or Space on a button presses it.
+//   Esc cancels. Enter or Space on a button presses it. Pasted text (kEvPaste) is typed
+//   into the input with the focus as keys are, up to the input's width; what the picture
+//   refuses is refused with the sign of a refused key.
 // - The key handler, when given, sees every event first and answers with an action
 //   (kit::action below); any other result counts as action::Default.
 // - Key bindings (SETKEY, SETAPPEVENT) run for keys the handler leaves to the runner.

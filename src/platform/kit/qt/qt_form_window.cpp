@@ -106,6 +106,10 @@ void FormWindow::build(const FormState& f) {
                 auto* le = new QLineEdit(this);
                 le->setObjectName(qstr(e.name));
                 le->setFocusPolicy(Qt::ClickFocus);
+                // The runner edits the value: the widget offers no edits of its own (a menu,
+                // a drop) that would bypass its picture.
+                le->setContextMenuPolicy(Qt::NoContextMenu);
+                le->setAcceptDrops(false);
                 le->setFont(scaled_font(font_of(e.font, font_of(f.field_font, text_font)), s));
                 w = le;
                 break;

@@ -70,17 +70,12 @@ std::string stored_form(const QString& w, std::vector<unsigned char>& units) {
 MleWidget::MleWidget(QtView& v, QWidget* parent) : QPlainTextEdit(parent), v_(v) {}
 
 void MleWidget::insertFromMimeData(const QMimeData* source) {
+    // The text is read from the source once and inserted by hand: a clipboard's data may be
+    // gone once read (its owner quit meanwhile), so the source is never handed on.
     const QString text = source && source->hasText() ? source->text() : QString();
     const QString kept = in_code_page(text);
-    if (kept == text) {
-        QPlainTextEdit::insertFromMimeData(source);
-        return;
-    }
-    v_.refuse_char();
-    if (kept.isEmpty()) return;
-    QMimeData only;
-    only.setText(kept);
-    QPlainTextEdit::insertFromMimeData(&only);
+    if (kept != text) v_.refuse_char();
+    if (!kept.isEmpty()) textCursor().insertText(kept);
 }
 
 QtMle::QtMle(QtView& v, MultiLineEdit& m, QPlainTextEdit* edit) : v_(v), m_(m), edit_(edit) {

@@ -1,6 +1,7 @@
 #include "kit/qt/qt_view.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFontMetrics>
@@ -9,8 +10,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
@@ -32,6 +35,8 @@ namespace {
 // The least scale: 10-point text stays 10 pixels high. On a screen that needs less, the
 // windows stay larger than it.
 constexpr double kLeastScale = 0.75;
+// The most of a pasted line an input is given: more than any record holds.
+constexpr qsizetype kLongestPaste = 65535;
 
 // The screen's area for windows (without panels and docks).
 QRect available_area() {
@@ -188,16 +193,21 @@ void QtView::refuse_char() {
     emit charRefused();
 }
 
-namespace {
-// The main window and the dialogs of their own loops: the top-level windows that are not
-// a form or a box (those report to the model themselves).
-bool own_loop_window(QWidget* w) {
-    return w->isWindow() && !qobject_cast<FormWindow*>(w) && !qobject_cast<BoxWindow*>(w);
+bool QtView::own_loop_window(QWidget* w) const {
+    return w->isWindow() && objects_.count(w) && !qobject_cast<FormWindow*>(w) && !qobject_cast<BoxWindow*>(w);
 }
-}  // namespace
+
+bool QtView::kit_window(QWidget* w) const {
+    // Forms and boxes, and the windows the model made (the main window, the dialogs of
+    // their own loops): a popup menu, a tool tip or an input method's window is Qt's own.
+    QWidget* top = w->window();
+    return qobject_cast<FormWindow*>(top) || qobject_cast<BoxWindow*>(top) || objects_.count(top);
+}
 
 bool QtView::eventFilter(QObject* watched, QEvent* event) {
-    if (!watched->isWidgetType()) return false;
+    // Only the kit's windows report to the model; Qt's own windows (a context menu) work
+    // as Qt made them, and their keys and closes are theirs.
+    if (!watched->isWidgetType() || !kit_window(static_cast<QWidget*>(watched))) return false;
     switch (event->type()) {
         case QEvent::KeyPress:
             return key_pressed(watched, *static_cast<QKeyEvent*>(event));
@@ -212,7 +222,7 @@ bool QtView::eventFilter(QObject* watched, QEvent* event) {
                 QTimer::singleShot(0, le, [le] { show_cursor(le); });
             return false;
         case QEvent::MouseButtonPress:
-            return mouse_pressed(watched);
+            return mouse_pressed(watched, static_cast<QMouseEvent*>(event)->button());
         case QEvent::MouseButtonRelease:
             mouse_released(watched);
             return false;
@@ -246,6 +256,7 @@ void QtView::fit_to_screen(const Dialog& app, QWidget* q) {
 
 bool QtView::key_pressed(QObject* watched, const QKeyEvent& k) {
     if (replaying) return false;
+    if (k.matches(QKeySequence::Paste) && paste_into_input(watched, QClipboard::Clipboard)) return true;
     if (int code = key_code(k)) {
         // Kept to be replayed to the widget when the model hands the key on: with only
         // the characters the code page has, so the widget shows nothing that is not stored.
@@ -285,12 +296,30 @@ bool QtView::input_method(QObject* watched, const QInputMethodEvent& im) {
     return true;
 }
 
-bool QtView::mouse_pressed(QObject* watched) {
-    // A click into an input of a form asks the runner for the focus.
+bool QtView::mouse_pressed(QObject* watched, Qt::MouseButton button) {
+    // A click into an input of a form asks the runner for the focus; a middle click then
+    // pastes the selection there, as X11 programs do. Other buttons do nothing to an input.
     auto* le = qobject_cast<QLineEdit*>(watched);
     auto obj = le ? object_of(le) : nullptr;
     if (!obj) return false;
-    push(kEvFocus, obj);
+    if (button == Qt::LeftButton || button == Qt::MiddleButton) push(kEvFocus, obj);
+    if (button == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection())
+        paste_into_input(watched, QClipboard::Selection);
+    return true;
+}
+
+bool QtView::paste_into_input(QObject* watched, int mode) {
+    // The runner types the text into the input: only its first line, and no more than any
+    // input can hold; characters the code page lacks are refused here, the rest there.
+    auto* le = qobject_cast<QLineEdit*>(watched);
+    auto obj = le ? object_of(le) : nullptr;
+    if (!obj) return false;
+    QString text = QGuiApplication::clipboard()->text(static_cast<QClipboard::Mode>(mode));
+    const qsizetype line_end = text.indexOf(QRegularExpression(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]")));
+    text = text.left(std::min<qsizetype>(line_end < 0 ? text.size() : line_end, kLongestPaste));
+    const QString kept = in_code_page(text);
+    if (kept != text) refuse_char();
+    if (!kept.isEmpty()) push(kEvPaste, obj, rt::Value(cp850(kept)));
     return true;
 }
 

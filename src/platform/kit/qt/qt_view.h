@@ -93,7 +93,14 @@ private:
     // Each returns true when the event stops here.
     bool key_pressed(QObject* watched, const QKeyEvent& k);
     bool input_method(QObject* watched, const QInputMethodEvent& im);
-    bool mouse_pressed(QObject* watched);
+    bool mouse_pressed(QObject* watched, Qt::MouseButton button);
+    // Pastes the clipboard (mode: QClipboard::Mode) into the form input watched stands for;
+    // false when it stands for none.
+    bool paste_into_input(QObject* watched, int mode);
+    // Whether the window of w is one of the kit's; whether w is a window of its own loop
+    // (the main window, a dialog the model made).
+    bool kit_window(QWidget* w) const;
+    bool own_loop_window(QWidget* w) const;
     void mouse_released(QObject* watched);
     void window_resized(QWidget* w, const QSize& size);
     bool window_closed(QWidget* w, QEvent* event);
