@@ -4,8 +4,9 @@
 
 int main(int argc, char** argv) {
     // CTest names the platform and its screen; run by hand (or for test discovery) the tests
-    // take the offscreen platform on the large screen they are written for.
-    if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
+    // take the offscreen platform on the large screen they are written for. The tests of
+    // X11's own clipboard name xcb.
+    if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen") && qgetenv("QT_QPA_PLATFORM") != "xcb")
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" QOR_TEST_SCREEN);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
