@@ -147,6 +147,7 @@ private:
     std::vector<uint32_t> dirty_;               // offsets of the changed pages
     uint64_t op_ = 1;  // the current operation of a shared index (an exclusive one stays at 1)
     bool writing_ = false;                      // inside a writing operation
+    bool operating_ = false;                    // inside an operation of a shared index
 };
 
 }  // namespace db
