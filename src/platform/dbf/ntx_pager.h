@@ -30,6 +30,7 @@
 //    views it in place (ntx_view), its count and item offsets, and each child page where it
 //    is read. A damaged page raises the damage error naming the file, and so does a page
 //    that someone cut from the file while it was mapped (no SIGBUS ends the program).
+// Rules 1, 2 and 4 are checked as the pages are used (dbf/invariant.h).
 #pragma once
 
 #include <cstdint>
