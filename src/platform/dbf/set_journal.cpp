@@ -324,7 +324,7 @@ FileStamp stamp_of(const File& file, std::string_view operation) {
 }
 
 std::optional<FileStamp> stamp_of(const fs::path& file, std::string_view operation) {
-    File f = File::open_existing(file, O_RDONLY | O_NOFOLLOW, operation);
+    File f = File::open_existing(file, O_RDONLY, operation);
     if (!f) return std::nullopt;
     return stamp_of(f, operation);
 }

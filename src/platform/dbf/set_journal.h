@@ -50,8 +50,8 @@ struct FileStamp {
 // The stamp of an open file, its size and bytes as the server has them (a network client
 // asks it for a seek to the end and for reads).
 FileStamp stamp_of(const File& file, std::string_view operation);
-// The stamp of the file a name stands for, opened to take it (not following a link), so that
-// a network client asks its server; nullopt when there is none.
+// The stamp of the file a name stands for, opened to take it, so that a network client asks
+// its server; nullopt when there is none. (The recovery takes a link for no file of a commit.)
 std::optional<FileStamp> stamp_of(const std::filesystem::path& file, std::string_view operation);
 // Whether a file found is the one recorded: the same size and sum (when both have one), and
 // the same time, exactly on a disk of this machine; within 3 s where the file lies on a
