@@ -17,6 +17,7 @@
 #include <set>
 
 #include "dbf/file_replace.h"
+#include "dbf/file_system.h"
 #include "dbf/set_journal.h"
 #include "fixture.h"
 #include "os/error_handler.h"
@@ -476,6 +477,7 @@ TEST_F(Replace, ACrashOnAFileServerIsRecoveredThoughTheServerKeepsTimesToTheSeco
                 EXPECT_EQ(strays("ziel"), std::vector<std::string>{});
                 continue;
             }
+            if (file_system().mount(folder).kind != MountKind::local) continue;  // the tests' folder on a share
             const auto before = snapshot("ziel");
             EXPECT_THROW(DBUSEAREA(false, "", "C:\\ziel\\x", "", false), rt::Error);
             DBCLOSEALL();
