@@ -56,12 +56,13 @@ struct MountCase {
     const char* options;
     MountKind kind;
     const char* trouble;
+    const char* source = "";
 };
 
-void PrintTo(const MountCase& c, std::ostream* os) { *os << c.type << " " << c.options; }
+void PrintTo(const MountCase& c, std::ostream* os) { *os << c.type << " " << c.options << " " << c.source; }
 
 std::string case_name(const MountCase& c) {
-    std::string n = std::string(c.type) + "_" + c.options;
+    std::string n = std::string(c.type) + "_" + c.options + (*c.source ? "_" + std::string(c.source) : "");
     for (char& ch : n)
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
     return n;
@@ -84,6 +85,11 @@ const MountCase kMounts[] = {
     {"fuse.sshfs", "rw,user_id=1000", MountKind::unsafe, ""},
     {"fuse.gvfsd-fuse", "rw,user_id=1000", MountKind::unsafe, ""},
     {"fuse", "rw,user_id=0", MountKind::unsafe, ""},
+    // bindfs on Debian 12: no subtype, the folder it shows as the source
+    {"fuse", "rw,user_id=0,group_id=0,default_permissions", MountKind::other, "", "/srv/daten"},
+    {"fuse", "rw,user_id=0", MountKind::unsafe, "", "http://server/dav"},
+    {"fuse", "rw,user_id=0", MountKind::unsafe, "", "curlftpfs#ftp://server/"},
+    {"fuse.sshfs", "rw,user_id=0", MountKind::unsafe, "", "/net/user@host"},
     {"fuseblk", "rw,user_id=0,allow_other", MountKind::other, ""},
     {"fuse.gocryptfs", "rw,user_id=1000", MountKind::other, ""},
     {"virtiofs", "rw", MountKind::other, ""},
@@ -94,7 +100,7 @@ class MountKinds : public ::testing::TestWithParam<MountCase> {};
 
 TEST_P(MountKinds, AreTakenForTheirLockScheme) {
     const MountCase& c = GetParam();
-    const Mount m = classify_mount(c.type, c.options);
+    const Mount m = classify_mount(c.type, c.options, c.source);
     EXPECT_EQ(m.kind, c.kind);
     EXPECT_EQ(m.trouble, c.trouble);
 }
@@ -109,13 +115,15 @@ TEST(MountInfo, FindsTheMountByIdElseTheTopmostOfTheDevice) {
         "34 27 0:29 / /mnt/share2 rw,relatime - cifs //srv/share rw,vers=3.0,cache=strict\n"
         // a mount without a source: its field is empty, the options still in their place
         "35 27 0:30 / /mnt/fuse rw,relatime - fuse.smbnetfs  rw,user_id=0\n"
-        "36 27 0:31 / /mnt/short rw - fuse.smbnetfs\n";
+        "36 27 0:31 / /mnt/short rw - fuse.smbnetfs\n"
+        "37 27 0:32 / /mnt/bind rw,nosuid,nodev,relatime - fuse /srv/daten rw,user_id=0,group_id=0\n";
     EXPECT_EQ(mount_in(info, 33, makedev(0, 29)).kind, MountKind::unsafe);
     EXPECT_EQ(mount_in(info, 0, makedev(0, 29)).kind, MountKind::smb);
     EXPECT_EQ(mount_in(info, 0, makedev(0, 21)).type, "proc");
     EXPECT_TRUE(mount_in(info, 99, makedev(0, 29)).type.empty());
     EXPECT_EQ(mount_in(info, 35, makedev(0, 30)).type, "fuse.smbnetfs");
     EXPECT_TRUE(mount_in(info, 36, makedev(0, 31)).type.empty());  // cut short: passed over
+    EXPECT_EQ(mount_in(info, 37, makedev(0, 32)).kind, MountKind::other);  // bindfs by its source
 }
 
 // Which locks another program sees on a file: the flock, and the byte-range locks up to past
@@ -153,8 +161,8 @@ const SchemeCase kSchemes[] = {
     {"", false, "flock held"},
     {"nfs", true, "flock free 1+999999999R"},
     {"nfs", false, "flock free 1+999999999W"},
-    {"cifs", true, "flock free 4000000000000+1R"},
-    {"cifs", false, "flock free 4000000000000+1W"},
+    {"cifs", true, "flock free 2147483647+1R 4000000000000+1R"},
+    {"cifs", false, "flock free 2147483647+1W 4000000000000+1W"},
 };
 
 class LockScheme : public TableTest, public ::testing::WithParamInterface<SchemeCase> {};
@@ -212,6 +220,44 @@ TEST_F(OnSmb, TwoProgramsOpenAndLockAsOnALocalDisk) {
     EXPECT_FALSE(NETERR());
     other.release();
     EXPECT_TRUE(FLOCK());
+}
+
+// The other Clipper-compatible engine's build for network shares takes its share mode as a
+// classic fcntl lock on byte 2,147,483,647 of the table (read lock: shared, write lock:
+// exclusive). Its exclusive open and ours refuse each other's opens, both ways; shared opens
+// stand beside each other.
+TEST_F(OnSmb, ExclusiveOpensAndTheOtherEnginesNetworkBuildRefuseEachOther) {
+    // its open as that build takes it: true when granted
+    auto its_open = [this](bool exclusive) {
+        const int fd = ::open(file("t.dbf").c_str(), O_RDWR);
+        struct flock fl {};
+        fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = 2'147'483'647;
+        fl.l_len = 1;
+        return fd >= 0 && ::fcntl(fd, F_SETLK, &fl) == 0;
+    };
+    const struct {
+        bool its_exclusive, our_exclusive, both_open;
+    } cases[] = {{true, false, false}, {true, true, false}, {false, true, false}, {false, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("its ") + (c.its_exclusive ? "exclusive" : "shared") + ", ours " +
+                     (c.our_exclusive ? "exclusive" : "shared"));
+        {
+            // it opens first
+            test::OtherProgram other([&] {
+                if (!its_open(c.its_exclusive)) throw 1;
+            });
+            DBUSEAREA(false, "", "C:\\t", "", !c.our_exclusive);
+            EXPECT_EQ(NETERR(), !c.both_open);
+            DBCLOSEALL();
+        }
+        // we open first
+        DBUSEAREA(false, "", "C:\\t", "", !c.our_exclusive);
+        ASSERT_FALSE(NETERR());
+        EXPECT_EQ(test::OtherProgram::probe([&] { return its_open(c.its_exclusive); }), c.both_open);
+        DBCLOSEALL();
+    }
 }
 
 // The other program's appends are judged by the size the server has, not the one this

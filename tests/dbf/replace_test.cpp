@@ -7,14 +7,17 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "dbf/file_replace.h"
+#include "dbf/file_system.h"
 #include "dbf/set_journal.h"
 #include "fixture.h"
 #include "os/error_handler.h"
@@ -22,6 +25,7 @@
 #include "runtime/error.h"
 #include "runtime/text.h"
 #include "support/file_faults.h"
+#include "support/forced_mounts.h"
 
 using namespace db;
 namespace fs = std::filesystem;
@@ -356,8 +360,9 @@ TEST_F(Replace, ACrashLeavesNoFileOfTheOldSetBesideANewSetThatHasNone) {
 }
 
 // Finishing what a crash left replaces nothing that changed since the journal was written;
-// while nothing of the new set has come in, the old files go back instead, and a file that
-// took the name of one of them meanwhile is not replaced either.
+// while nothing of the new set has come in, the old files go back instead, by the same rule: a
+// file set aside or staged that changed, or a file that took the name of an old one meanwhile,
+// stops the recovery before anything moves.
 TEST_F(Replace, AFileChangedAfterTheCrashIsNeverReplaced) {
     const fs::path folder = root / "c" / "ziel";
     // another program's write: a name in the first record, or a memo appended
@@ -378,6 +383,12 @@ TEST_F(Replace, AFileChangedAfterTheCrashIsNeverReplaced) {
                 return e.path();
         return fs::path();
     };
+    // the staged memo file: the only temporary one before the old memo file leaves its name
+    auto staged_memo = [&] {
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().filename().string().starts_with("x.dbt.tmp")) return e.path();
+        return fs::path();
+    };
     auto put_in_place = [&](const std::string& name) {
         write_bytes("ziel/" + name, old_set.at(name));
         return folder / name;
@@ -395,6 +406,10 @@ TEST_F(Replace, AFileChangedAfterTheCrashIsNeverReplaced) {
          [&] { return append_to(folder / "x.dbt"); }, false},
         {"another memo file takes the old one's name while it is aside", "rename x.dbt.tmp* -> x.dbt",
          [&] { return put_in_place("x.dbt"); }, true},
+        {"the table set aside is changed before anything came in", "rename x.dbt -> x.dbt.tmp*",
+         [&] { return write_name(aside()); }, true},
+        {"the staged memo file is changed before anything came in", "rename x.dbt -> x.dbt.tmp*",
+         [&] { return append_to(staged_memo()); }, true},
         {"another program writes to the new memo file while no table stands", "rename x.ntx.tmp* -> x.ntx",
          [&] { return append_to(folder / "x.dbt"); }, true},
         {"the table set aside is changed", "rename x.ntx.tmp* -> x.ntx", [&] { return write_name(aside()); }, true},
@@ -423,6 +438,51 @@ TEST_F(Replace, AFileChangedAfterTheCrashIsNeverReplaced) {
         }
         DBCLOSEALL();
         EXPECT_EQ(snapshot("ziel"), before);
+    }
+}
+
+// A file server may keep a file's time to the second only, and moves a written file's time
+// up to 2 s: on a share the recovery takes the files for the ones recorded by their sizes and
+// checksums and their times within that, and finishes or rolls back what the crash left. On a
+// local disk, which keeps the time as it was set, a time changed is a change.
+TEST_F(Replace, ACrashOnAFileServerIsRecoveredThoughTheServerKeepsTimesToTheSecond) {
+    const fs::path folder = root / "c" / "ziel";
+    auto as_the_server_keeps_them = [&] {
+        for (const auto& e : fs::directory_iterator(folder)) {
+            struct stat st {};
+            ASSERT_EQ(::stat(e.path().c_str(), &st), 0);
+            const struct timespec times[2] = {st.st_atim, {st.st_mtim.tv_sec + 1, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, e.path().c_str(), times, 0), 0);
+        }
+    };
+    const struct {
+        const char* crash_at;
+        Rows after;
+    } cases[] = {
+        {"rename x.dbt -> x.dbt.tmp*", kOld},  // the table aside: rolled back
+        {"rename x.dbf.tmp* -> x.dbf", kNew},  // memo file and index in: finished
+    };
+    for (const auto& c : cases) {
+        for (bool share : {true, false}) {
+            SCOPED_TRACE(std::string(c.crash_at) + (share ? " on a share" : " on a local disk"));
+            restore_old_set();
+            ASSERT_EQ(transfer_in_child([&](FileFaults& f) { f.arm(step(c.crash_at), 0); }, "neu"),
+                      FileFaults::kCrashExit);
+            as_the_server_keeps_them();
+            std::optional<test::ForcedMounts> mounts;
+            if (share) {
+                mounts.emplace();
+                mounts->force(folder, "cifs", "vers=3.0");
+                EXPECT_EQ(read_set("ziel"), c.after);
+                EXPECT_EQ(strays("ziel"), std::vector<std::string>{});
+                continue;
+            }
+            if (file_system().mount(folder).kind != MountKind::local) continue;  // the tests' folder on a share
+            const auto before = snapshot("ziel");
+            EXPECT_THROW(DBUSEAREA(false, "", "C:\\ziel\\x", "", false), rt::Error);
+            DBCLOSEALL();
+            EXPECT_EQ(snapshot("ziel"), before);
+        }
     }
 }
 
@@ -473,7 +533,7 @@ TEST_F(Replace, AJournalThatIsNoWholeCommitOfItsTableIsRefusedAndTouchesNothing)
     fs::create_symlink(folder / "geraete.ntx", folder / "x.ntx.tmp2");
     fs::create_directory(folder / "x.ntx.tmp3");
     auto stamp = [&](const std::string& name) {
-        const FileStamp s = stamp_of(folder / name).value();
+        const FileStamp s = stamp_of(folder / name, "TEST").value();
         return std::to_string(s.size) + "/" + std::to_string(s.mtime);
     };
     // a whole commit's table line, and lines of memo file and index (the old one's aside name
@@ -519,6 +579,22 @@ TEST_F(Replace, AJournalThatIsNoWholeCommitOfItsTableIsRefusedAndTouchesNothing)
         }
         DBCLOSEALL();
         EXPECT_EQ(snapshot("ziel"), before);
+    }
+    // a whole commit whose stamps match none of the files: nothing is rolled back either
+    {
+        const std::string forged = "T x.dbf/1/1/x.dbf.tmp9/x.dbf.tmp1/1/1\nE\n";
+        write_bytes("ziel/x.jnl", forged);
+        fs::rename(folder / "x.dbf", folder / "x.dbf.tmp9");
+        const auto before = snapshot("ziel");
+        try {
+            DBUSEAREA(false, "", "C:\\ziel\\x", "", false);
+            ADD_FAILURE() << "opened";
+        } catch (const rt::Error& e) {
+            EXPECT_EQ(e.filename(), "C:\\ziel\\x.dbf.tmp9") << e.description();
+        }
+        DBCLOSEALL();
+        EXPECT_EQ(snapshot("ziel"), before);
+        fs::rename(folder / "x.dbf.tmp9", folder / "x.dbf");
     }
     // the same journal, whole, is honoured: the old files set aside, the new memo file in
     write_bytes("ziel/x.jnl", table + memo + index("x.ntx", "x.ntx.tmp1", "x.ntx.tmp1") + "E\n");

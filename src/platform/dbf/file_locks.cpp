@@ -16,7 +16,13 @@ bool share_lock(int fd, bool exclusive) {
     const bool writable = (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY;
     switch (file_system().mount(fd).kind) {
         case MountKind::nfs: return try_lock_range(fd, 1, kLockBase - 1, exclusive && writable);
-        case MountKind::smb: return try_lock_range(fd, kShareModeByte, 1, exclusive && writable);
+        case MountKind::smb: {
+            const bool ex = exclusive && writable;
+            if (!try_lock_range(fd, kNetShareByte, 1, ex)) return false;
+            if (try_lock_range(fd, kShareModeByte, 1, ex)) return true;
+            unlock_range(fd, kNetShareByte, 1);
+            return false;
+        }
         default: break;
     }
     for (;;) {

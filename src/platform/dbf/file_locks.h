@@ -11,8 +11,13 @@ namespace db {
 // bytes; appending holds kLockBase; a shared index is guarded by kLockBase of the .ntx; a
 // memo is written under an exclusive lock on byte 0 of the .dbt.
 inline constexpr long long kLockBase = 1'000'000'000LL;
-// The share mode's byte on an SMB mount: above every offset a 32-bit xBase lock scheme uses
-// and far below those of the 64-bit ones, and never data.
+// The share mode's bytes on an SMB mount. kNetShareByte is where the other Clipper-compatible
+// engine's build for network shares takes its share mode (fcntl, read lock shared, write lock
+// exclusive): above the record and file lock area (which ends at 2 * kLockBase), and no data
+// of a table that the 32-bit formats can address. kShareModeByte is where our earlier builds
+// took it alone: above every offset a 32-bit xBase lock scheme uses and far below those of
+// the 64-bit ones, and never data.
+inline constexpr long long kNetShareByte = 2'147'483'647LL;
 inline constexpr long long kShareModeByte = 4'000'000'000'000LL;
 
 // Share mode of an open, non-blocking; false when another program's open refuses it.
@@ -22,9 +27,11 @@ inline constexpr long long kShareModeByte = 4'000'000'000'000LL;
 //   locks: a byte-range lock on bytes 1 to kLockBase - 1 (shared or exclusive), which still
 //   conflicts with other programs' emulated flock() and leaves byte 0 to the memo lock;
 // - SMB, whose byte-range locks the server enforces on every read and write (flock() there
-//   locks the whole file): a lock on kShareModeByte alone, shared or exclusive, which covers
-//   neither data nor an xBase lock area. A Windows program's open without sharing is
-//   refused by the server itself (the open fails, see refused_by_another_open).
+//   locks the whole file): a lock on kNetShareByte and one on kShareModeByte, both shared or
+//   both exclusive, which cover neither data nor an xBase lock area: the first meets the
+//   other engine's network build, the second our earlier builds. A Windows program's open
+//   without sharing is refused by the server itself (the open fails, see
+//   refused_by_another_open).
 // An exclusive share mode on a file open read-only is taken shared where it is a byte-range
 // lock (a write lock needs a file open for writing).
 bool share_lock(int fd, bool exclusive);

@@ -14,11 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "dbf/file_system.h"
-#include "dbf/table_errors.h"
-#include "runtime/cp850.h"
-#include "runtime/error.h"
-
 namespace fs = std::filesystem;
 
 namespace db {
@@ -106,7 +101,7 @@ Mount look_up(int fd, const fs::path& path, unsigned long magic) {
 
 }  // namespace
 
-Mount classify_mount(std::string_view type, std::string_view options) {
+Mount classify_mount(std::string_view type, std::string_view options, std::string_view source) {
     Mount m{MountKind::local, std::string(type), {}};
     auto unsafe = [&](std::string_view why) {
         m.kind = MountKind::unsafe;
@@ -137,7 +132,10 @@ Mount classify_mount(std::string_view type, std::string_view options) {
         // a FUSE file system keeps its locks on this machine unless its program forwards
         // them, which the network clients (smbnetfs, sshfs, gvfs, rclone, ...) do not
         std::string_view sub = type.size() > 5 ? type.substr(5) : std::string_view();
-        if (std::find(kLocalFuse.begin(), kLocalFuse.end(), sub) != kLocalFuse.end()) {
+        // a plain "fuse" whose source is a folder of this machine: bindfs (which names no
+        // subtype on Debian 12); network clients name a host, a URL or themselves there
+        if (std::find(kLocalFuse.begin(), kLocalFuse.end(), sub) != kLocalFuse.end() ||
+            (sub.empty() && source.substr(0, 1) == "/")) {
             m.kind = MountKind::other;
             return m;
         }
@@ -161,7 +159,7 @@ Mount mount_in(std::string_view mountinfo, unsigned long long mount_id, dev_t de
         bool match = mount_id ? w[0] == std::to_string(mount_id) : w[2] == dev;
         if (!match) continue;
         std::string options = std::string(w[5]) + "," + std::string(dash[3]);
-        found = classify_mount(dash[1], options);
+        found = classify_mount(dash[1], options, dash[2]);
         if (mount_id) break;  // else the last mount of the device is the one on top
     }
     return found;
@@ -177,27 +175,6 @@ Mount look_up_mount(int fd) {
     struct statfs st {};
     if (::fstatfs(fd, &st) != 0) return {};
     return look_up(fd, {}, static_cast<unsigned long>(st.f_type));
-}
-
-void refuse_unsafe_mount(const fs::path& folder, std::string_view op) {
-    const fs::path dir = folder.empty() ? fs::path(".") : folder;
-    const Mount m = file_system().mount(dir);
-    if (m.kind != MountKind::unsafe) return;
-    const bool fuse = m.type.substr(0, 4) == "fuse";
-    const bool cached = m.trouble == "cache=loose";
-    std::string text = "Der Ordner "_cp + file_text(dir) + " liegt auf einer Netzfreigabe (" + m.type +
-                       (m.trouble.empty() ? "" : ", " + m.trouble) + "), ";
-    text += cached ? "deren Client Änderungen anderer Rechner aus seinem Zwischenspeicher liest"_cp
-                   : "deren Sperren nur auf diesem Rechner gelten"_cp;
-    text += ": dort werden keine Tabellen geöffnet oder geschrieben. Abhilfe: "_cp;
-    if (fuse)
-        text += "die Freigabe mit dem SMB-Client des Kernels einbinden (mount -t cifs)"_cp;
-    else if (m.type == "nfs" || m.type == "nfs4")
-        text += "die Freigabe mit dem Sperrdienst einbinden (ohne nolock und local_lock)"_cp;
-    else
-        text += "die Freigabe ohne "_cp + m.trouble + " einbinden";
-    text += '.';
-    throw rt::Error(std::move(text), std::string(op), file_name(dir), 0, true);
 }
 
 }  // namespace db

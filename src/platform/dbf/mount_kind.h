@@ -2,7 +2,8 @@
 // machines goes. The kind chooses how an open's share mode is taken (file_locks.h), whether a
 // mapping shows other programs' writes (File::local) and whether tables may lie there at all.
 // It comes from the file system's magic number (statfs) and, for network and FUSE file
-// systems, from the type and options that /proc/self/mountinfo gives the mount.
+// systems, from the type, source and options that /proc/self/mountinfo gives the mount. What
+// the engine does with an unsafe mount is decided where it opens tables (xbase.cpp).
 #pragma once
 
 #include <sys/types.h>
@@ -37,8 +38,8 @@ struct Mount {
 };
 
 // The kind of a mount of this type with these options (mount and file system options,
-// comma-separated).
-Mount classify_mount(std::string_view type, std::string_view options);
+// comma-separated) and this source (the device, the share, or what a FUSE program names).
+Mount classify_mount(std::string_view type, std::string_view options, std::string_view source = {});
 // The mount's entry in a mountinfo text (type and options, classified): by mount id, else
 // (id 0) the last mount of the device.
 Mount mount_in(std::string_view mountinfo, unsigned long long mount_id, dev_t device);
@@ -48,10 +49,5 @@ Mount mount_in(std::string_view mountinfo, unsigned long long mount_id, dev_t de
 // (file_system.h), whose default calls these.
 Mount look_up_mount(const std::filesystem::path& existing);
 Mount look_up_mount(int fd);
-
-// Refuses a table file in folder when its mount is unsafe, before anything there is read or
-// written: a retryable error for operation op that names the folder as the program wrote it
-// and where it points on this machine, and the remedy.
-void refuse_unsafe_mount(const std::filesystem::path& folder, std::string_view op);
 
 }  // namespace db

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "dbf/file_locks.h"
+#include "dbf/invariant.h"
 #include "dbf/table_errors.h"
 #include "runtime/cp850.h"
 
@@ -79,13 +80,17 @@ void NtxPager::close() {
 
 NtxPager::Operation::Operation(NtxPager& pager, bool write) : pager_(pager), write_(write) {
     if (!pager_.shared_) return;
+    DB_INVARIANT(!pager_.operating_, "rule 1: one operation at a time");
     pager_.file_.lock_wait(kLockBase, 1, write && !pager_.readonly_, write ? "DBCOMMIT" : "ORDLISTADD");
     locked_ = true;
+    pager_.operating_ = true;
     pager_.writing_ = write;
     try {
-        // a write allocates pages at the file's end: its exact size; a search is bounded by
-        // the mapping, and a page read past the end is a damage error
-        pager_.read_header(false, write || !pager_.map_);
+        // a write allocates pages at the file's end: its exact size; a search needs none (it
+        // would cost a network client a round trip to the server): it is bounded by the
+        // mapping or by the page offsets the format can name, and a page read past the end is
+        // a damage error
+        pager_.read_header(false, write);
     } catch (...) {
         pager_.end_operation();
         throw;
@@ -106,6 +111,7 @@ void NtxPager::end_operation() noexcept {
     dirty_.clear();
     header_dirty_ = false;
     writing_ = false;
+    operating_ = false;
     ++op_;  // nothing this operation read is used by the next (rule 3)
     file_.unlock(kLockBase, 1);
 }
@@ -113,7 +119,9 @@ void NtxPager::end_operation() noexcept {
 void NtxPager::read_header(bool whole, bool exact_size) {
     char h[kNtxPage];
     const std::size_t n = whole ? kNtxPage : 12;  // the part a change rewrites (ntx_page.h)
-    const long long size = exact_size || !map_ ? in_->size("ORDLISTADD") : static_cast<long long>(map_.size());
+    const long long size = exact_size ? in_->size("ORDLISTADD")
+                           : map_     ? static_cast<long long>(map_.size())
+                                      : static_cast<long long>(kMapped);
     // a shorter file is named by the header's check
     if (size >= 2 * kNtxPage && !(map_ ? map_.copy(0, h, n) : in_->read_at(0, h, n, "ORDLISTADD") == n))
         damaged(path_, "Indexdatei zu kurz"_cp);
@@ -185,6 +193,7 @@ NtxPager::Page& NtxPager::slot(uint32_t page) {
 }
 
 NtxPager::Page& NtxPager::load(uint32_t page) {
+    DB_INVARIANT(!shared_ || operating_, "rules 1, 2: a shared index's pages only under its lock");
     if (Page* p = cached(page)) return *p;
     Page& p = slot(page);
     read_page(page, p.bytes);
@@ -195,6 +204,7 @@ NtxPager::Page& NtxPager::load(uint32_t page) {
 }
 
 NtxPager::Page& NtxPager::keep(uint32_t page, NtxNode n) {
+    DB_INVARIANT(!shared_ || writing_, "rule 2: a shared index changes only under its exclusive lock");
     Page& p = slot(page);
     p.node = std::move(n);
     p.op = op_;
@@ -218,6 +228,7 @@ NtxPageView NtxPager::view(uint32_t page, NtxPageBuf& buf) {
         }
         return ntx_encoded_view(p.bytes, header_.max_keys, header_.key_size);
     }
+    DB_INVARIANT(operating_, "rules 1, 2: a shared index's pages only under its lock");
     if (mapped_) {
         check_page(page);
         const char* p = mapped_ + page;
@@ -231,6 +242,7 @@ NtxPageView NtxPager::view(uint32_t page, NtxPageBuf& buf) {
 const NtxNode& NtxPager::node(uint32_t page) { return load(page).node; }
 
 NtxNode& NtxPager::edit(uint32_t page) {
+    DB_INVARIANT(!shared_ || writing_, "rule 2: a shared index changes only under its exclusive lock");
     Page& p = load(page);
     if (!p.dirty) {
         p.dirty = true;
@@ -270,6 +282,7 @@ void NtxPager::zap() {
 void NtxPager::write_pages() {
     if (readonly_ || !file_) return;
     if (dirty_.empty() && !header_dirty_) return;
+    DB_INVARIANT(!shared_ || writing_, "rule 4: a shared index's changes are written under its lock");
     std::sort(dirty_.begin(), dirty_.end());
     dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
     std::string run;

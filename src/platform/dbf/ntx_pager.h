@@ -30,6 +30,7 @@
 //    views it in place (ntx_view), its count and item offsets, and each child page where it
 //    is read. A damaged page raises the damage error naming the file, and so does a page
 //    that someone cut from the file while it was mapped (no SIGBUS ends the program).
+// Rules 1, 2 and 4 are checked as the pages are used (dbf/invariant.h).
 #pragma once
 
 #include <cstdint>
@@ -147,6 +148,7 @@ private:
     std::vector<uint32_t> dirty_;               // offsets of the changed pages
     uint64_t op_ = 1;  // the current operation of a shared index (an exclusive one stays at 1)
     bool writing_ = false;                      // inside a writing operation
+    bool operating_ = false;                    // inside an operation of a shared index
 };
 
 }  // namespace db

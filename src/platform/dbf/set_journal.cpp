@@ -4,12 +4,19 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 
 #include "dbf/file.h"
+#include "dbf/file_locks.h"
 #include "dbf/file_replace.h"
+#include "dbf/file_system.h"
 #include "dbf/table_errors.h"
 #include "runtime/cp850.h"
+#include "runtime/error.h"
 #include "runtime/text.h"
 
 namespace fs = std::filesystem;
@@ -20,13 +27,23 @@ namespace {
 
 std::string upper_name(const fs::path& file) { return rt::UPPER(file.filename().string()); }
 
-std::optional<struct stat> status_of(const fs::path& file) {
-    struct stat st {};
-    if (::lstat(file.c_str(), &st) != 0) return std::nullopt;
-    return st;
+std::string number(long long n) { return std::to_string(n); }
+
+// The stamp's checksum covers this much at each end of the file.
+constexpr long long kSummed = 64 * 1024;
+
+// FNV-1a, 64 bits.
+uint64_t add_to_sum(uint64_t sum, const char* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) sum = (sum ^ uint8_t(p[i])) * 0x100000001b3ULL;
+    return sum;
 }
 
-std::string number(long long n) { return std::to_string(n); }
+std::string stamp_text(const std::optional<FileStamp>& s) {
+    if (!s) return "//";
+    char sum[17];
+    std::snprintf(sum, sizeof sum, "%016llx", static_cast<unsigned long long>(s->sum.value_or(0)));
+    return number(s->size) + '/' + number(s->mtime) + '/' + sum;
+}
 
 std::vector<std::string_view> split(std::string_view text, char sep) {
     std::vector<std::string_view> out;
@@ -73,12 +90,19 @@ public:
 private:
     [[noreturn]] void bad() const { damaged(journal_, "Ersetzungsprotokoll ungültig"_cp); }
 
-    std::optional<FileStamp> stamp(std::string_view size, std::string_view mtime) const {
-        if (size.empty() && mtime.empty()) return std::nullopt;
+    // A stamp's fields: size and time, and the sum unless the journal is an older build's.
+    std::optional<FileStamp> stamp(const std::string_view* f, bool with_sum) const {
+        if (f[0].empty() && f[1].empty() && (!with_sum || f[2].empty())) return std::nullopt;
         FileStamp s;
-        for (auto [field, out] : {std::pair{size, &s.size}, std::pair{mtime, &s.mtime}}) {
+        for (auto [field, out] : {std::pair{f[0], &s.size}, std::pair{f[1], &s.mtime}}) {
             auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), *out);
             if (ec != std::errc() || end != field.data() + field.size() || *out < 0) bad();
+        }
+        if (with_sum) {
+            uint64_t sum = 0;
+            auto [end, ec] = std::from_chars(f[2].data(), f[2].data() + f[2].size(), sum, 16);
+            if (ec != std::errc() || end != f[2].data() + f[2].size() || f[2].size() != 16) bad();
+            s.sum = sum;
         }
         return s;
     }
@@ -92,13 +116,16 @@ private:
     JournalLine read_line(char role, const std::vector<std::string_view>& f) const {
         JournalLine l;
         l.role = role;
-        if ((role != 'T' && role != 'M' && role != 'I') || f.size() != 7) bad();
-        // target, old size and time, aside, staged file, its size and time
+        // target, old stamp, aside, staged file, its stamp; a stamp of three fields, or of two
+        // in an older build's journal
+        const bool with_sum = f.size() == 9;
+        if ((role != 'T' && role != 'M' && role != 'I') || (f.size() != 9 && f.size() != 7)) bad();
+        const std::size_t n = with_sum ? 3 : 2;
         l.target = std::string(f[0]);
-        l.old_file = stamp(f[1], f[2]);
-        l.aside = std::string(f[3]);
-        l.staged = std::string(f[4]);
-        const std::optional<FileStamp> staged = stamp(f[5], f[6]);
+        l.old_file = stamp(&f[1], with_sum);
+        l.aside = std::string(f[1 + n]);
+        l.staged = std::string(f[2 + n]);
+        const std::optional<FileStamp> staged = stamp(&f[3 + n], with_sum);
         if (l.staged.empty() != !staged) bad();
         if (staged) l.staged_stamp = *staged;
         // an old file leaves its name for the aside name, and only an old file
@@ -136,7 +163,7 @@ public:
         // a staged file or an aside name that is a link or a folder is no commit's of ours
         for (const JournalLine& l : j_.lines)
             for (const std::string* name : {&l.staged, &l.aside})
-                if (auto st = here(*name); st && !S_ISREG(st->st_mode))
+                if (const Found* f = here(*name); f && !f->regular)
                     damaged(journal_, "Ersetzungsprotokoll nennt keine Datei: "_cp + file_text(*name));
         // the files that are renamed or removed are held while anything moves; a file that
         // stays where it is (the old table before anything moved, the new one once it stands)
@@ -170,23 +197,54 @@ public:
     }
 
 private:
-    std::optional<struct stat> here(const std::string& name) const {
-        if (name.empty()) return std::nullopt;
-        return status_of(folder_ / name);
+    // A file found at a name: a regular one, and its stamp (none when another program holds
+    // it so that we cannot open it).
+    struct Found {
+        bool regular = true;
+        std::optional<FileStamp> stamp;
+    };
+
+    // The file at a name, as the server has it: opened, not looked up in the client's cache
+    // of the folder. Each name is looked at once, before anything moves.
+    const Found* here(const std::string& name) const {
+        if (name.empty()) return nullptr;
+        auto [it, fresh] = seen_.try_emplace(name);
+        if (fresh) it->second = look(folder_ / name);
+        return it->second ? &*it->second : nullptr;
+    }
+    std::optional<Found> look(const fs::path& file) const {
+        try {
+            File f = File::open_existing(file, O_RDONLY | O_NOFOLLOW, op_);
+            if (!f) return std::nullopt;
+            if (!S_ISREG(f.status(op_).st_mode)) return Found{false, {}};
+            return Found{true, stamp_of(f, op_)};
+        } catch (const rt::Error& e) {
+            if (e.os_code() == ELOOP) return Found{false, {}};  // a link
+            if (refused_by_another_open(e.os_code(), file, O_RDONLY)) return Found{};
+            throw;
+        }
     }
     bool is(const std::string& name, const std::optional<FileStamp>& want) const {
-        return stamp_of(folder_ / name) == want;
+        const Found* f = here(name);
+        if (!f || !want) return !f && !want;
+        return f->stamp && same_file(*want, *f->stamp, coarse_);
     }
     [[noreturn]] void changed(const std::string& name) const {
         damaged(folder_ / name, "seit dem Ersetzungsprotokoll geändert"_cp);
     }
     [[noreturn]] void mixed() const { damaged(journal_, "Ersetzungsprotokoll passt nicht zu den Dateien"_cp); }
 
-    // Nothing of the new set came in: an old file set aside goes back to a name that no other
-    // file has taken meanwhile.
+    // Nothing of the new set came in: an old file set aside goes back as the journal recorded
+    // it, to a name that no other file has taken meanwhile, and the staged files that go are
+    // the ones recorded (a forged journal's stamps match none of them).
     void check_back() const {
-        for (const JournalLine& l : j_.lines)
-            if (here(l.aside) && here(l.target)) changed(l.target);
+        for (const JournalLine& l : j_.lines) {
+            if (here(l.aside)) {
+                if (!is(l.aside, l.old_file)) changed(l.aside);
+                if (here(l.target)) changed(l.target);
+            }
+            if (!l.staged.empty() && !is(l.staged, l.staged_stamp)) changed(l.staged);
+        }
     }
 
     // The old files back (the table last, so that other programs find no table until the old
@@ -243,25 +301,48 @@ private:
     const fs::path& journal_;
     fs::path folder_;
     std::string_view op_;
+    bool coarse_ = file_system().mount(folder_).kind != MountKind::local;
+    mutable std::map<std::string, std::optional<Found>> seen_;
 };
 
 }  // namespace
 
-std::optional<FileStamp> stamp_of(const fs::path& file) {
-    auto st = status_of(file);
-    if (!st) return std::nullopt;
-    return FileStamp{st->st_size, st->st_mtim.tv_sec * 1'000'000'000LL + st->st_mtim.tv_nsec};
+FileStamp stamp_of(const File& file, std::string_view operation) {
+    const struct stat st = file.status(operation);
+    FileStamp s{file.size(operation), st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec, {}};
+    // the first and the last kSummed bytes (the whole of a smaller file)
+    std::vector<char> buf(std::size_t(std::min(s.size, kSummed)));
+    uint64_t sum = 0xcbf29ce484222325ULL;
+    for (long long at : {0LL, std::max(kSummed, s.size - kSummed)}) {
+        const std::size_t n = std::size_t(std::clamp(s.size - at, 0LL, kSummed));
+        if (n == 0) continue;
+        if (file.read_at(at, buf.data(), n, operation) != n) damaged(file.name(), "Datei endet vor ihrer Größe"_cp);
+        sum = add_to_sum(sum, buf.data(), n);
+    }
+    s.sum = sum;
+    return s;
+}
+
+std::optional<FileStamp> stamp_of(const fs::path& file, std::string_view operation) {
+    File f = File::open_existing(file, O_RDONLY, operation);
+    if (!f) return std::nullopt;
+    return stamp_of(f, operation);
+}
+
+bool same_file(const FileStamp& recorded, const FileStamp& found, bool coarse) {
+    if (recorded.size != found.size) return false;
+    if (recorded.sum && found.sum && *recorded.sum != *found.sum) return false;
+    if (!coarse) return recorded.mtime == found.mtime;
+    return std::llabs(recorded.mtime - found.mtime) < 3'000'000'000LL;
 }
 
 std::string SetJournal::text() const {
     std::string out;
     for (const JournalLine& l : lines) {
         out += l.role;
-        out += ' ' + l.target + '/';
-        out += l.old_file ? number(l.old_file->size) + '/' + number(l.old_file->mtime) : std::string("/");
+        out += ' ' + l.target + '/' + stamp_text(l.old_file);
         out += '/' + l.aside + '/' + l.staged + '/';
-        out += l.staged.empty() ? std::string("/")
-                                : number(l.staged_stamp.size) + '/' + number(l.staged_stamp.mtime);
+        out += stamp_text(l.staged.empty() ? std::nullopt : std::optional(l.staged_stamp));
         out += '\n';
     }
     return out + "E\n";

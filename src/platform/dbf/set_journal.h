@@ -6,9 +6,11 @@
 // It names each file of one table's set that the commit changes, what the file was when the
 // journal was written and what comes in its place: one line per file, its fields separated
 // by "/" (no file name holds one), closed by "E":
-//   T <table>/<old size>/<old mtime>/<aside>/<staged>/<new size>/<new mtime>
-//   M <memo file>/<old size>/<old mtime>/<aside>/<staged>/<new size>/<new mtime>
-//   I <index>/<old size>/<old mtime>/<aside>/<staged>/<new size>/<new mtime>
+//   T <table>/<old stamp>/<aside>/<staged>/<new stamp>
+//   M <memo file>/<old stamp>/<aside>/<staged>/<new stamp>
+//   I <index>/<old stamp>/<aside>/<staged>/<new stamp>
+// where a stamp is "<size>/<mtime>/<sum>" (FileStamp). A journal of an older build, whose
+// stamps are "<size>/<mtime>" without a sum, is read as well and checked without sums.
 // Every old file named leaves its name first (renamed to its aside name), the table first,
 // so that no rename has a target that exists; then the staged memo file and index come in,
 // the staged table last; the old files set aside are removed once the new set stands. The
@@ -27,20 +29,35 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "dbf/file.h"
+
 namespace db {
 
-// What a file was: its size and modification time.
+// What a file was: its size, its modification time and a checksum of its first and last
+// 64 KiB (where a table's header and count, an index's header and a memo file's next free
+// block lie, and where appends go); no sum in a journal of an older build.
 struct FileStamp {
     long long size = 0, mtime = 0;
+    std::optional<uint64_t> sum;
     bool operator==(const FileStamp&) const = default;
 };
-// The stamp of the file a name stands for (not following a link); nullopt when there is none.
-std::optional<FileStamp> stamp_of(const std::filesystem::path& file);
+// The stamp of an open file, its size and bytes as the server has them (a network client
+// asks it for a seek to the end and for reads).
+FileStamp stamp_of(const File& file, std::string_view operation);
+// The stamp of the file a name stands for, opened to take it, so that a network client asks
+// its server; nullopt when there is none. (The recovery takes a link for no file of a commit.)
+std::optional<FileStamp> stamp_of(const std::filesystem::path& file, std::string_view operation);
+// Whether a file found is the one recorded: the same size and sum (when both have one), and
+// the same time, exactly on a disk of this machine; within 3 s where the file lies on a
+// file server (coarse), which may keep whole seconds only and moves a written file's time
+// up to 2 s later.
+bool same_file(const FileStamp& recorded, const FileStamp& found, bool coarse);
 
 struct JournalLine {
     char role = 'T';                     // T table, M memo file, I index

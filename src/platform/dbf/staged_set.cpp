@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "dbf/file_locks.h"
+#include "dbf/invariant.h"
 #include "dbf/set_journal.h"
 #include "dbf/table_errors.h"
 #include "runtime/cp850.h"
@@ -37,14 +38,14 @@ rt::Error what_holds(const rt::Error& e, StagedSet::State state, const fs::path&
 
 // A journal line for a staged file and the file it replaces. The staged file's time is set
 // first, so that the stamp recorded is the one every client finds later.
-JournalLine staged_line(char role, FileWriter& w) {
+JournalLine staged_line(char role, FileWriter& w, std::string_view operation) {
     w.fix_time();
     JournalLine l;
     l.role = role;
     l.target = w.target().filename().string();
-    l.old_file = stamp_of(w.target());
+    l.old_file = stamp_of(w.target(), operation);
     l.staged = w.temp_path().filename().string();
-    l.staged_stamp = stamp_of(w.temp_path()).value_or(FileStamp{});
+    l.staged_stamp = stamp_of(w.file(), operation);
     return l;
 }
 
@@ -97,17 +98,19 @@ void StagedSet::commit(std::optional<FileWriter> ntx, Without old_index, std::st
 }
 
 void StagedSet::write_journal(std::string_view operation) {
+    DB_INVARIANT(state_ == State::staged && !journal_, "state 1: staged, no journal");
     SetJournal j;
     asides_.clear();
     // a line for each file the commit changes; an old file there leaves its name for an aside name
     auto line = [&](char role, std::optional<FileWriter>& w, const fs::path& target, Without without) {
         JournalLine l;
         if (w) {
-            l = staged_line(role, *w);
-        } else if (auto old = stamp_of(target); old && without == Without::remove) {
+            l = staged_line(role, *w, operation);
+        } else if (without == Without::remove) {
             l.role = role;
             l.target = target.filename().string();
-            l.old_file = old;
+            l.old_file = stamp_of(target, operation);
+            if (!l.old_file) return;
         } else {
             return;
         }
@@ -138,6 +141,7 @@ void StagedSet::write_journal(std::string_view operation) {
 }
 
 void StagedSet::set_aside(std::string_view operation) {
+    DB_INVARIANT(state_ == State::journaled && journal_, "state 2: the journal stands before an old file moves");
     for (Aside& a : asides_) {
         if (a.moved) continue;
         try {
@@ -155,6 +159,7 @@ void StagedSet::set_aside(std::string_view operation) {
 }
 
 bool StagedSet::put_back() noexcept {
+    DB_INVARIANT(state_ == State::journaled, "state 2: only an old file set aside goes back");
     try {
         bool moved = false;
         for (auto a = asides_.rbegin(); a != asides_.rend(); ++a) {
@@ -180,6 +185,8 @@ void StagedSet::move_in(std::string_view operation) {
     try {
         if (state_ == State::journaled) set_aside(operation);
         if (state_ != State::table_in) {
+            for (const Aside& a : asides_)
+                DB_INVARIANT(a.moved, "state 3: every old file left its name before the new set comes in");
             for (auto* w : {&dbt_, &ntx_}) {
                 if (*w && !(*w)->committed()) {
                     (*w)->commit();
@@ -191,6 +198,8 @@ void StagedSet::move_in(std::string_view operation) {
             dbf_->commit();
             state_ = State::table_in;
         }
+        DB_INVARIANT(dbf_->committed() && (!dbt_ || dbt_->committed()) && (!ntx_ || ntx_->committed()),
+                     "state 4: the new set stands before the old files and the journal go");
         // the renames are durable before the old files and the journal go
         sync_folder(dir, operation);
         for (const Aside& a : asides_) remove_file(a.aside, operation);

@@ -30,7 +30,8 @@
 // replaced, to be finished by it; or the new set in place), and calling commit() again goes
 // on from where it stopped. A crash is dealt with by the next opening of the table or of its
 // index, or by the next export or DBCREATE there, which first checks that no file changed
-// since the journal was written.
+// since the journal was written. The order of the states, and what 2 to 4 require before they
+// move on, are checked as the commit runs (dbf/invariant.h).
 #pragma once
 
 #include <filesystem>
