@@ -1,5 +1,6 @@
 #include "kit/message_box.h"
 
+#include "kit/app_window.h"
 #include "kit/event_queue.h"
 #include "kit/key_bindings.h"
 #include "kit/keys.h"
@@ -28,8 +29,12 @@ bool DC_MSGBOX(std::span<const rt::Value> args) {
     return true;
 }
 
-int show_box(const BoxState& box) {
+int show_box(const BoxState& shown) {
     View& v = view();
+    BoxState box = shown;
+    // A box without a title of its own bears the program's name as its main window shows it.
+    if (box.title.empty())
+        if (auto app = std::dynamic_pointer_cast<Dialog>(SETAPPWINDOW())) box.title = app->title;
     bool timed = box.wait > 0;
     double deadline = v.now() + box.wait;
     int nbuttons = box.buttons.empty() ? 1 : static_cast<int>(box.buttons.size());

@@ -13,6 +13,7 @@
 
 namespace kit {
 
+// A box without a title bears the application window's.
 // Runs a box until it is answered: the number of the button chosen (1 for the first, also
 // Enter and Space), 0 when it is closed or Esc is pressed, -1 when its wait ran out.
 // An activate event chooses the button whose number its mp1 holds (1 when none).

@@ -21,6 +21,7 @@
 
 #include "kit/app_window.h"
 #include "kit/keys.h"
+#include "kit/qt/qt_focus_button.h"
 #include "kit/qt/qt_form_window.h"
 #include "kit/qt/qt_keys.h"
 #include "kit/qt/qt_look.h"
@@ -29,9 +30,10 @@
 namespace kit::qt {
 
 namespace {
-// The least scale: 10-point text stays 10 pixels high. On a screen that needs less, the
-// windows stay larger than it.
-constexpr double kLeastScale = 0.75;
+// The least scale: the main window with a form over it fits a screen of 1024 x 768, and
+// 10-point text stays over 9 pixels high. On a screen that needs less, the windows stay
+// larger than it.
+constexpr double kLeastScale = 0.7;
 
 // The screen's area for windows (without panels and docks).
 QRect available_area() {
@@ -372,7 +374,7 @@ void QtView::build_children(Widget& w, QWidget* q) {
         if (widget_of(*c)) continue;
         QWidget* cq = nullptr;
         if (auto* b = dynamic_cast<PushButton*>(c.get())) {
-            auto* qb = new QPushButton(q);
+            auto* qb = new FocusButton(q);
             qb->setAutoDefault(false);
             std::weak_ptr<Widget> obj = c;
             (void)b;
