@@ -81,6 +81,10 @@ public:
     // INKEY's wait: keys go to the waiter, no form takes input.
     virtual void begin_wait(double seconds) { (void)seconds; }
     virtual void end_wait() {}
+    // A wait for what another program holds (WaitNotice): the wait cursor and a line saying
+    // what is waited for, shown over the windows until it ends.
+    virtual void begin_notice(const std::string& line) { (void)line; }
+    virtual void end_notice() {}
 
     // The next event of the user, waiting at most timeout seconds (negative: no limit);
     // none after the time-out. Must not spin the processor while it waits.

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -72,6 +73,7 @@ QtView::QtView() {
 
 QtView::~QtView() {
     qApp->removeEventFilter(this);
+    end_notice();
     for (auto& f : forms_) delete f.data();
     for (auto& b : boxes_) delete b.data();
 }
@@ -188,6 +190,32 @@ void QtView::push(int code, std::shared_ptr<rt::Object> target, rt::Value mp2) {
 void QtView::refuse_char() {
     QApplication::beep();
     emit charRefused();
+}
+
+void QtView::begin_notice(const std::string& line) {
+    end_notice();
+    auto* d = new QDialog(parent_for_dialog());
+    d->setAttribute(Qt::WA_DeleteOnClose, false);
+    // The main window's title and font, as a message box has them.
+    auto app = std::dynamic_pointer_cast<Dialog>(SETAPPWINDOW());
+    if (app) d->setWindowTitle(qstr(app->title));
+    d->setFont(scaled_font(font_of(app ? app->font : std::string(), QApplication::font()), scale_));
+    auto* layout = new QVBoxLayout(d);
+    auto* l = new QLabel(qstr(line), d);
+    l->setTextFormat(Qt::PlainText);
+    layout->addWidget(l);
+    notice_ = d;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    d->show();
+    d->raise();
+}
+
+void QtView::end_notice() {
+    if (!notice_) return;
+    QApplication::restoreOverrideCursor();
+    notice_->hide();
+    notice_->deleteLater();
+    notice_ = nullptr;
 }
 
 namespace {
