@@ -166,6 +166,8 @@ void QtView::close_box() {
         w->hide();
         w->deleteLater();
     }
+    // The window below takes the input (and shows its focus) again.
+    if (QWidget* below = parent_for_dialog()) below->activateWindow();
 }
 
 void QtView::map_object(QWidget* w, std::shared_ptr<rt::Object> obj) { objects_[w] = obj; }
