@@ -75,10 +75,11 @@ TEST_F(QtUserLook, QtsOwnTextsAreGerman) {
     EXPECT_EQ(buttons.button(QDialogButtonBox::No)->text().remove('&'), "Nein");
 }
 
-// A box without a title of its own bears the main window's; one with a title keeps it.
+// A box without a title of its own bears the main window's, without the blanks that spread
+// it over the main window; one with a title keeps it.
 TEST_F(QtUserLook, BoxesBearTheProgramsName) {
     auto main = std::make_shared<kit::Dialog>();
-    main->set_title("Anlagenerfassung");
+    main->set_title("      QOR Anlagenerfassung      Version 1.0   01.01.22    ");
     kit::SETAPPWINDOW(main);
     QStringList titles;
     auto take = [&] {
@@ -90,7 +91,7 @@ TEST_F(QtUserLook, BoxesBearTheProgramsName) {
     when_waiting(take, [&] { return view->top_box() != nullptr; });
     kit::DC_MSGBOX({{}, {}, "Gespeichert", {}, {}, {}, {}, "Hinweis"});
     kit::SETAPPWINDOW(nullptr);
-    EXPECT_EQ(titles, (QStringList{"Anlagenerfassung", "Hinweis"}));
+    EXPECT_EQ(titles, (QStringList{"QOR Anlagenerfassung Version 1.0 01.01.22", "Hinweis"}));
 }
 
 // The button with the focus wears a frame as plain as the focused input's colour; under a

@@ -8,6 +8,19 @@
 
 namespace kit {
 
+namespace {
+// A title with its blanks trimmed and each run of blanks made one.
+std::string without_spread(const std::string& title) {
+    std::string out;
+    for (char c : title) {
+        if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+        out += c;
+    }
+    if (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+}  // namespace
+
 bool DC_MSGBOX(std::span<const rt::Value> args) {
     auto at = [&](std::size_t n) { return n <= args.size() ? args[n - 1] : rt::Value(); };
     BoxState box;
@@ -32,9 +45,10 @@ bool DC_MSGBOX(std::span<const rt::Value> args) {
 int show_box(const BoxState& shown) {
     View& v = view();
     BoxState box = shown;
-    // A box without a title of its own bears the program's name as its main window shows it.
+    // A box without a title of its own bears the program's name as its main window shows it,
+    // without the blanks that spread the main window's title over its width.
     if (box.title.empty())
-        if (auto app = std::dynamic_pointer_cast<Dialog>(SETAPPWINDOW())) box.title = app->title;
+        if (auto app = std::dynamic_pointer_cast<Dialog>(SETAPPWINDOW())) box.title = without_spread(app->title);
     bool timed = box.wait > 0;
     double deadline = v.now() + box.wait;
     int nbuttons = box.buttons.empty() ? 1 : static_cast<int>(box.buttons.size());

@@ -13,7 +13,8 @@
 
 namespace kit {
 
-// A box without a title bears the application window's.
+// A box without a title bears the application window's (its blanks trimmed, each run of
+// blanks made one).
 // Runs a box until it is answered: the number of the button chosen (1 for the first, also
 // Enter and Space), 0 when it is closed or Esc is pressed, -1 when its wait ran out.
 // An activate event chooses the button whose number its mp1 holds (1 when none).
