@@ -21,6 +21,12 @@ std::string without_spread(const std::string& title) {
 }
 }  // namespace
 
+std::string default_box_title() {
+    // Without the blanks that spread the main window's title over its width.
+    auto app = std::dynamic_pointer_cast<Dialog>(SETAPPWINDOW());
+    return app ? without_spread(app->title) : std::string();
+}
+
 bool DC_MSGBOX(std::span<const rt::Value> args) {
     auto at = [&](std::size_t n) { return n <= args.size() ? args[n - 1] : rt::Value(); };
     BoxState box;
@@ -45,10 +51,8 @@ bool DC_MSGBOX(std::span<const rt::Value> args) {
 int show_box(const BoxState& shown) {
     View& v = view();
     BoxState box = shown;
-    // A box without a title of its own bears the program's name as its main window shows it,
-    // without the blanks that spread the main window's title over its width.
-    if (box.title.empty())
-        if (auto app = std::dynamic_pointer_cast<Dialog>(SETAPPWINDOW())) box.title = without_spread(app->title);
+    // A box without a title of its own bears the program's name as its main window shows it.
+    if (box.title.empty()) box.title = default_box_title();
     bool timed = box.wait > 0;
     double deadline = v.now() + box.wait;
     int nbuttons = box.buttons.empty() ? 1 : static_cast<int>(box.buttons.size());

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -70,15 +69,6 @@ ShownEntry shown_colours(const ShownEntry& e, bool focused, bool under_another) 
 void name_for_screen_reader(QWidget* w, const ShownEntry& e) {
     const QString name = qstr(e.label);
     if (w->accessibleName() != name) w->setAccessibleName(name);
-}
-
-// A box is made wide enough for its title (the window frame's buttons beside it), up to
-// most of the screen: the window manager cuts a title that does not fit.
-void keep_title_whole(QDialog* box) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int most = screen ? screen->availableGeometry().width() * 8 / 10 : 800;
-    const int need = QFontMetrics(QApplication::font()).horizontalAdvance(box->windowTitle()) * 5 / 4 + 120;
-    box->setMinimumWidth(std::min(need, most));
 }
 
 // Whether an entry takes room in a form sized to its entries: a text without a caption

@@ -22,6 +22,7 @@
 
 #include "kit/app_window.h"
 #include "kit/keys.h"
+#include "kit/message_box.h"
 #include "kit/qt/qt_focus_button.h"
 #include "kit/qt/qt_form_window.h"
 #include "kit/qt/qt_keys.h"
@@ -198,9 +199,10 @@ void QtView::begin_notice(const std::string& line) {
     end_notice();
     auto* d = new QDialog(parent_for_dialog());
     d->setAttribute(Qt::WA_DeleteOnClose, false);
-    // The main window's title and font, as a message box has them.
+    // The title and font of a message box.
     auto app = std::dynamic_pointer_cast<Dialog>(SETAPPWINDOW());
-    if (app) d->setWindowTitle(qstr(app->title));
+    d->setWindowTitle(qstr(default_box_title()));
+    keep_title_whole(d);
     d->setFont(scaled_font(font_of(app ? app->font : std::string(), QApplication::font()), scale_));
     auto* layout = new QVBoxLayout(d);
     auto* l = new QLabel(qstr(line), d);
