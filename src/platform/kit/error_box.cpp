@@ -55,8 +55,10 @@ os::ErrorChoice error_box(const rt::Error& e, bool retry_possible) {
     }
     BoxState box;
     box.title = "Fehler";
-    // The forms' look: the application window's font (its title goes on the box's).
-    if (auto app = SETAPPWINDOW()) box.font = app->font;
+    // The forms' look: the application window's font, or before there is one the face of
+    // the forms' texts.
+    auto app = SETAPPWINDOW();
+    box.font = app && !app->font.empty() ? app->font : "10.Verdana";
     box.lines.push_back(e.description());
     if (const std::string step = step_of(e.operation()); !step.empty()) box.lines.push_back("Vorgang: " + step);
     if (!e.filename().empty() && e.description().find(e.filename()) == std::string::npos)

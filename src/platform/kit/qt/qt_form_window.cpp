@@ -249,6 +249,7 @@ BoxWindow::BoxWindow(QtView& v, const BoxState& b, QWidget* parent) : QDialog(pa
     const QFont base = font();
     setFont(scaled_font(base, v_.scale()));
     QFont f = scaled_font(font_of(b.font, base), v_.scale());
+    if (!b.font.empty()) setFont(f);  // the buttons too
     auto* layout = new QVBoxLayout(this);
     for (const std::string& line : b.lines) {
         auto* l = new QLabel(qstr(line), this);
