@@ -7,6 +7,7 @@
 
 #include "dbf/xbase.h"
 #include "kit/error_box.h"
+#include "kit/qt/qt_german.h"
 #include "kit/qt/qt_view.h"
 #include "os/drives.h"
 #include "os/error_handler.h"
@@ -17,6 +18,7 @@ int main(int, char** argv) {
     int qt_argc = 1;
     char* qt_argv[] = {argv[0], nullptr};
     QApplication app(qt_argc, qt_argv);
+    kit::qt::install_german();  // Qt's own texts (context menus) in German
 
     os::init_drives(os::default_data_root());
     db::install();

@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(g++ cmake ninja-build qt6-base-dev libgtest-dev libgmock-dev
       libbenchmark-dev python3-dbfread fonts-dejavu-core fonts-liberation
-      xvfb xauth xclip)
+      xvfb xauth xclip qt6-translations-l10n)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -6,6 +6,7 @@
 #include "os/command.h"
 #include "os/drives.h"
 #include "os/files.h"
+#include "runtime/cp850.h"
 #include "runtime/error.h"
 #include "runtime/text.h"
 #include "runtime/variables.h"
@@ -13,8 +14,12 @@
 namespace frame {
 
 namespace {
-// F1 does not wait for the viewer.
-void open_with_desktop(const std::filesystem::path& file) { os::start_detached({"xdg-open", file.string()}); }
+// F1 does not wait for the viewer; xdg-open that finds no program for the file ends at
+// once with an error, one that found it stays while the viewer runs or ends with 0.
+bool open_with_desktop(const std::filesystem::path& file) {
+    const std::optional<int> code = os::start_watched({"xdg-open", file.string()}, 1.0);
+    return !code || *code == 0;
+}
 
 HelpViewer& viewer() {
     static HelpViewer v = open_with_desktop;
@@ -27,7 +32,15 @@ std::string text_of(std::string_view name) {
     return v.is_text() ? v.text() : std::string();
 }
 
-void tell(const std::string& line) { forms::NBOX(5, rt::get("wnr"), 1, {line}); }
+void tell(const std::vector<rt::Value>& lines) {
+    forms::NBOX(5, rt::get("wnr"), static_cast<int>(lines.size()), lines);
+}
+void tell(const std::string& line) { tell(std::vector<rt::Value>{line}); }
+
+// The help folder as the user knows it and where it lies on this machine.
+std::string folder_text(const std::string& hilfenpfad) {
+    return hilfenpfad + " (" + rt::from_utf8(os::resolve(hilfenpfad).string()) + ")";
+}
 }  // namespace
 
 void set_help_viewer(HelpViewer v) { viewer() = v ? std::move(v) : HelpViewer(open_with_desktop); }
@@ -82,10 +95,12 @@ bool HELPME() {
         return true;
     }
     db::DBSELECTAREA(sel);
-    if (os::FILE(hilfenpfad + dokument))
-        viewer()(os::resolve(hilfenpfad + dokument));
-    else
-        tell("Hilfedokument "_cp + dokument + " nicht vorhanden");
+    if (!os::FILE(hilfenpfad + dokument))
+        tell({"Hilfedokument "_cp + dokument + " nicht vorhanden", "Gesucht im Ordner " + folder_text(hilfenpfad)});
+    else if (!viewer()(os::resolve(hilfenpfad + dokument)))
+        tell({"Hilfedokument "_cp + dokument + " kann nicht angezeigt werden:",
+              "kein Programm zum Anzeigen von PDF-Dateien gefunden.",
+              "Das Dokument liegt im Ordner " + folder_text(hilfenpfad)});
     return true;
 }
 

@@ -6,7 +6,8 @@
 // (document name without ".pdf"). The help folder is hilfenpfad; while no path table has
 // been read (hilfenpfad unset or blank) it is "\qor\" on the start drive (plwdf), where
 // the set-up tool creates the help table; the help documents lie beside it.
-// F1 never ends the run: a missing or unreadable help table gives a short message.
+// F1 never ends the run: a missing or unreadable help table gives a short message; so does
+// a missing document (naming the folder it was looked for in) and one no program can show.
 // MAIN binds F1 to HELPME (a key binding), so every form running under it reaches the help
 // through the kit without calling up into the frame.
 #pragma once
@@ -24,9 +25,11 @@ bool FHELP(const rt::Value& fnr = {});
 
 // The help folder F1 uses now.
 std::string help_folder();
-// Opens a help document file; the default runs xdg-open with the file as its one
-// argument (no shell) and does not wait for the viewer. Tests install their own.
-using HelpViewer = std::function<void(const std::filesystem::path&)>;
+// Opens a help document file; false when no program could show it. The default runs
+// xdg-open with the file as its one argument (no shell) and does not wait for the viewer:
+// false when xdg-open is missing or fails at once (no program for PDF files). F1 then says
+// so in a box that names the document. Tests install their own.
+using HelpViewer = std::function<bool(const std::filesystem::path&)>;
 void set_help_viewer(HelpViewer v);
 
 }  // namespace frame

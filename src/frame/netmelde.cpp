@@ -37,4 +37,8 @@ bool NETMELDE(std::string zugriff, const std::string& netart) {
     return true;
 }
 
+std::string lock_wait_line(const std::string& netart) {
+    return "Warte auf " + netart + " - von einem anderen Programm belegt ...";
+}
+
 }  // namespace frame

@@ -9,4 +9,8 @@ namespace frame {
 
 bool NETMELDE(std::string zugriff, const std::string& netart);
 
+// The line the wait notice shows from the first refused try until the lock prompt comes:
+// what is waited for, as the prompt names it ("Datei exkdobjekt", "Satz in EXKDOBJEKT").
+std::string lock_wait_line(const std::string& netart);
+
 }  // namespace frame

@@ -4,6 +4,7 @@
 #include "forms/message_box.h"
 #include "frame/netmelde.h"
 #include "kit/key_bindings.h"
+#include "kit/wait_notice.h"
 #include "os/error_handler.h"
 #include "os/files.h"
 #include "runtime/compare.h"
@@ -71,6 +72,8 @@ bool open_with_indexes(const File& datname1, std::string dataname, std::string_v
     // 4. Try loop: a refusal by another program sets NETERR; every nettime refusals the
     // lock prompt asks whether to go on.
     int count = 0;
+    // From the first refusal the user sees what is waited for, until the prompt or the end.
+    std::optional<kit::WaitNotice> notice;
     while (count < nettime) {
         dataname = netopen_alias(dataname);
         bool tried = true;
@@ -86,9 +89,11 @@ bool open_with_indexes(const File& datname1, std::string dataname, std::string_v
         });
         if (!tried) return false;  // an unknown mode opens nothing: no success to report
         if (!db::NETERR()) break;
+        if (!notice) notice.emplace(lock_wait_line("Datei " + dataname));
         kit::INKEY(0.5);
         ++count;
         if (count == nettime) {
+            notice.reset();
             if (NETMELDE("J", "Datei " + dataname)) {
                 count = 0;
             } else {

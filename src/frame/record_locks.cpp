@@ -1,10 +1,12 @@
 #include "frame/record_locks.h"
 
+#include <optional>
 #include <string>
 
 #include "dbf/xbase.h"
 #include "frame/netmelde.h"
 #include "kit/key_bindings.h"
+#include "kit/wait_notice.h"
 #include "runtime/variables.h"
 
 namespace frame {
@@ -21,11 +23,15 @@ double locktime() {
 template <class Attempt>
 bool retry(Attempt attempt, double wait, const std::string& what) {
     int netzahl = 0;
+    // From the first refusal the user sees what is waited for, until the prompt or the end.
+    std::optional<kit::WaitNotice> notice;
     while (netzahl < locktime()) {
         if (attempt()) return true;
+        if (!notice) notice.emplace(lock_wait_line(what + db::ALIAS()));
         kit::INKEY(wait);
         ++netzahl;
         if (netzahl == 9) {
+            notice.reset();
             if (!NETMELDE("J", what + db::ALIAS())) return false;
             netzahl = 0;
         }

@@ -1,6 +1,6 @@
 // Every file error of the copy to the transfer medium in one form: the error box names the
-// path as the user typed it and where it points on this machine, the error's file is that
-// path, and its OS code is the one of what failed. Each can be mended outside the program,
+// step in words and the path as the user typed it and where it points on this machine; the
+// error log names the error's file (that path) and the OS code of what failed. Each can be mended outside the program,
 // so the box offers Retry; Cancel ends the run.
 #include <cerrno>
 
@@ -98,11 +98,19 @@ TEST_P(FileError, BoxNamesThePathAsTypedWhereItPointsAndTheCodeOfWhatFailed) {
     ASSERT_EQ(view().boxes().size(), 1u);
     const kit::BoxState& box = view().boxes()[0];
     EXPECT_EQ(box.title, "Fehler");
-    ASSERT_EQ(box.lines.size(), 4u);
+    // The description, then the step in words; no internal name reaches the user.
+    ASSERT_GE(box.lines.size(), 2u);
     EXPECT_EQ(box.lines[0], with_root(c.description, root));
-    EXPECT_EQ(box.lines[2], "Datei: " + c.file);
-    EXPECT_EQ(box.lines[3], "Betriebssystem-Code: " + std::to_string(c.os_code));
+    EXPECT_EQ(box.lines[1].rfind("Vorgang: ", 0), 0u) << box.lines[1];
+    for (const std::string& line : box.lines)
+        for (const char* internal : {"Operation", "_DBEXPORT", "DRIVE", "Betriebssystem-Code"})
+            EXPECT_EQ(line.find(internal), std::string::npos) << line;
     EXPECT_EQ(box.buttons, (std::vector<std::string>{"&Wiederholen", "&Abbrechen"}));
+    // The error log keeps them for support: the file and the code of what failed.
+    std::ifstream in(os::error_log_path());
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("Datei:        " + c.file + "\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("OS-Code:      " + std::to_string(c.os_code) + "\n"), std::string::npos) << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Export, FileError, ::testing::ValuesIn(kErrors),

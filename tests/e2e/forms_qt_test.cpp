@@ -4,7 +4,8 @@
 // holds its text; none reaches into another entry or out of the window. And the windows of
 // a run on the screen: on one as large as the main window they keep their layout, on a
 // smaller one they are drawn smaller, with every control on the screen and within reach.
-// CTest runs these tests on a screen of 1920 x 1080 pixels and of 1366 x 768 (laptop.*).
+// CTest runs these tests on a screen of 1920 x 1080 pixels, of 1366 x 768 (laptop.*), of
+// 1280 x 720 (wide.*) and of 1024 x 768 (small.*): every form measured lies on the screen.
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
@@ -172,6 +173,11 @@ std::vector<FormCase> form_cases() {
     };
 }
 
+// A window lies on the screen's area for windows, frame and all.
+bool on_screen(QWidget* window) {
+    return QGuiApplication::primaryScreen()->availableGeometry().contains(window->frameGeometry());
+}
+
 // A run of the program in the Qt view with steps as the user.
 class QtRun : public Run {
 protected:
@@ -226,7 +232,10 @@ protected:
             }
             if (loop_dialog() || !entry_named(f, s.form)) return;
             ++next;
-            if (s.measure) faults = misfits(f);
+            if (s.measure) {
+                faults = misfits(f);
+                if (!on_screen(f)) faults.push_back("the form leaves the screen");
+            }
             s.act(f);
         });
         user.start(10);
@@ -275,12 +284,13 @@ void expect_on_screen(QWidget* window, const char* what) {
                                                << frame.width() << " x " << frame.height();
 }
 
-// A control lies on the screen, the mouse finds it at its centre, and its text is legible.
+// A control lies on the screen, the mouse finds it at its centre, and its text is legible
+// (10-point text at least 9 pixels high at the least scale).
 void expect_within_reach(QWidget* w, const std::string& what) {
     const QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
     EXPECT_TRUE(screen_area().contains(r)) << what;
     EXPECT_EQ(QApplication::widgetAt(r.center()), w) << what;
-    EXPECT_GE(QFontInfo(w->font()).pixelSize(), 10) << what;
+    EXPECT_GE(QFontInfo(w->font()).pixelSize(), 9) << what;
 }
 
 // Every input and button of a form within reach; on a screen as large as the main window,

@@ -2,8 +2,12 @@
 // the folder is missing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+
 #include "dbf/xbase.h"
 #include "frame/help.h"
+#include "runtime/cp850.h"
 #include "runtime/text.h"
 #include "frame/installation.h"
 
@@ -16,7 +20,10 @@ protected:
     void SetUp() override {
         test::Installation::SetUp();
         table_access_settings();
-        frame::set_help_viewer([this](const std::filesystem::path& p) { shown.push_back(p); });
+        frame::set_help_viewer([this](const std::filesystem::path& p) {
+            shown.push_back(p);
+            return true;
+        });
         std::filesystem::create_directories(root / "c" / "qor");
         db::DBCREATE("C:\\qor\\whelp", {{"FORMNR", 'C', 10, 0}, {"PDF", 'C', 40, 0}});
         db::DBSELECTAREA(1);
@@ -67,6 +74,53 @@ TEST_F(Help, RecordDocumentIsTakenEvenWhenItsFileIsMissing) {
     EXPECT_EQ(shown.size(), 1u);  // nothing to show: a short message instead
     ASSERT_EQ(view.boxes().size(), 1u);
     EXPECT_EQ(view.boxes()[0].lines.at(1), "Hilfedokument X17.pdf nicht vorhanden");
+    // and where it was looked for, as the user knows the folder and where it lies here
+    EXPECT_EQ(view.boxes()[0].lines.at(2),
+              "Gesucht im Ordner C:\\qor\\ (" + rt::from_utf8((root / "c" / "qor").string()) + ")");
+}
+
+// The document is there but no program shows it (xdg-open missing, or it finds no program
+// for PDF files and fails): a box names the document and its folder. Through the default
+// viewer, with a PATH of a test folder.
+TEST_F(Help, DocumentNoProgramCanShowIsNamedInABox) {
+    struct Case {
+        const char* what;
+        const char* xdg_open;  // the script, or null for none on the PATH
+        bool shown;
+    };
+    const std::filesystem::path bin = root / "bin";
+    const std::string path_before = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", bin.c_str(), 1);
+    frame::set_help_viewer(nullptr);
+    for (const Case& c : {Case{"no xdg-open", nullptr, false},
+                          Case{"xdg-open finds no program", "#!/bin/sh\nexit 3\n", false},
+                          Case{"xdg-open shows it", "#!/bin/sh\necho \"$1\" > \"$0.arg\"\n", true}}) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(bin);
+        std::filesystem::create_directories(bin);
+        if (c.xdg_open) {
+            std::ofstream(bin / "xdg-open") << c.xdg_open;
+            std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+        }
+        const std::size_t boxes = view.boxes().size();
+        rt::assign("wnr", "S9999   ");
+        EXPECT_TRUE(frame::HELPME());
+        if (c.shown) {
+            EXPECT_EQ(view.boxes().size(), boxes);
+            std::ifstream arg(bin / "xdg-open.arg");
+            std::string line;
+            std::getline(arg, line);
+            EXPECT_EQ(line, (root / "c" / "qor" / "Start.pdf").string());
+        } else {
+            ASSERT_EQ(view.boxes().size(), boxes + 1);
+            const auto& lines = view.boxes().back().lines;
+            ASSERT_EQ(lines.size(), 4u);
+            EXPECT_EQ(lines[1], "Hilfedokument Start.pdf kann nicht angezeigt werden:");
+            EXPECT_EQ(lines[3], "Das Dokument liegt im Ordner C:\\qor\\ (" +
+                                    rt::from_utf8((root / "c" / "qor").string()) + ")");
+        }
+    }
+    setenv("PATH", path_before.c_str(), 1);
 }
 
 TEST_F(Help, OpensTheTableOnceAndKeepsTheSelectedArea) {

@@ -127,6 +127,13 @@ TEST_F(Netopen, HeldTableIsTriedTenTimesThenPromptedUntilTheUserGivesUp) {
     EXPECT_EQ(prompt.entries[1].text, "Datei geraete von einer anderen Anwendung im Netz gesperrt");
     EXPECT_EQ(rt::mvar("wnr").text(), "S9002    ");
     EXPECT_EQ(rt::mvar("titelzeile").text(), "Netzwerkmeldung             ");
+    // From the first refused try of each round to its prompt, a notice names the table.
+    ASSERT_EQ(view.notices().size(), 2u);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(view.notices()[round].line, "Warte auf Datei geraete - von einem anderen Programm belegt ...");
+        EXPECT_NEAR(view.notices()[round].came - start, 5.0 * round, 0.01);
+        EXPECT_NEAR(view.notices()[round].went - start, 5.0 * (round + 1), 0.01);
+    }
 }
 
 struct PromptCase {

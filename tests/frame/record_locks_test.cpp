@@ -60,6 +60,13 @@ TEST_F(RecordLocks, HeldRecordPromptsAfterNineTriesEachRound) {
     ASSERT_EQ(view.forms().size(), 2u);
     EXPECT_EQ(view.forms()[1].opened.entries.at(1).text, "Satz in KUNDEN von einer anderen Anwendung im Netz gesperrt");
     EXPECT_NEAR(view.clock() - start, 2 * 9 * 0.5, 0.01);
+    // From the first refused try of each round to its prompt, a notice names the record's table.
+    ASSERT_EQ(view.notices().size(), 2u);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(view.notices()[round].line, "Warte auf Satz in KUNDEN - von einem anderen Programm belegt ...");
+        EXPECT_NEAR(view.notices()[round].came - start, 4.5 * round, 0.01);
+        EXPECT_NEAR(view.notices()[round].went - start, 4.5 * (round + 1), 0.01);
+    }
 }
 
 TEST_F(RecordLocks, HeldTablePromptsForFileLock) {

@@ -157,6 +157,39 @@ TEST_F(KitTest, RefusedCharacterGivesTheViewsSign) {
     EXPECT_EQ(v.refused(), 2);
 }
 
+// A date input takes no date that does not exist: leaving it gives the sign of a refused
+// key and keeps the focus and the typed text, the variable keeps its date; a date that
+// exists is taken.
+TEST_F(KitTest, DateThatDoesNotExistIsRefusedAndTheInputStays) {
+    rt::SET(rt::SET_DATEFORMAT, "dd.mm.yy");
+    rt::SET(rt::SET_EPOCH, 1950);
+    struct Case {
+        const char* typed;
+        bool refused;
+        rt::Date taken;
+    };
+    const rt::Date start = rt::make_date(2026, 3, 1);
+    for (const Case& c : {Case{"319926", true, start}, Case{"300226", true, start},
+                          Case{"290224", false, rt::make_date(2024, 2, 29)}}) {
+        SCOPED_TRACE(c.typed);
+        kit::scripted::ScriptedView view;
+        kit::set_view(&view);
+        rt::PUBLIC("arbdatum", start);
+        rt::PUBLIC("zweite", "  ");
+        rt::Array l = rt::array();
+        input(l, "arbdatum", 33.85, 67, "@D");
+        input(l, "zweite", 35, 67);
+        view.script().form().keys(c.typed).key(kKeyEnter).key(kKeyEsc);
+        EXPECT_FALSE(readgui(l, "Test"));
+        EXPECT_EQ(view.refused(), c.refused ? 1 : 0);
+        EXPECT_EQ(rt::DTOS(rt::mvar("arbdatum").date()), rt::DTOS(c.taken));
+        EXPECT_EQ(view.forms()[0].last.focus, c.refused ? 0 : 1);
+        const std::string typed = c.typed;
+        if (c.refused) EXPECT_EQ(view.forms()[0].last.entries[0].text, typed.substr(0, 2) + "." + typed.substr(2, 2) + "." + typed.substr(4));
+    }
+    kit::set_view(&v);
+}
+
 TEST_F(KitTest, FailedValidationKeepsTheFocusUntilTheValueIsValid) {
     rt::PUBLIC("zugriff", "J");
     rt::PUBLIC("zweite", "  ");

@@ -235,4 +235,12 @@ rt::Value EditBuffer::value() const {
     }
 }
 
+bool EditBuffer::complete() const {
+    if (type_ != 'D') return true;
+    bool blank = true;
+    for (int i = 0; i < width(); ++i)
+        if (editable(i) && buf_[i] != ' ') blank = false;
+    return blank || !rt::CTOD(buf_).empty();
+}
+
 }  // namespace kit

@@ -10,6 +10,8 @@
 //   last position (it does not move to the next input by itself). The first key typed into a
 //   number starts it afresh, so "3" typed over " 1" gives 3, not 31.
 // - The value written back is the whole buffer: a text keeps its width, padded, never trimmed.
+// - A date input holds a date that exists or none: a buffer such as "31.99.26" is not a
+//   value (complete() is false) and is never written back.
 #pragma once
 
 #include <string>
@@ -45,6 +47,8 @@ public:
 
     // The buffer as a value of the bound type.
     rt::Value value() const;
+    // False for a date input whose buffer is neither blank nor a date that exists.
+    bool complete() const;
 
     // The text an input shows for a value when it has no focus.
     static std::string format(const rt::Value& value, const rt::Value& picture);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/entry_labels.h"
 #include "kit/event_queue.h"
 #include "kit/gui_settings.h"
 #include "kit/key_bindings.h"
@@ -239,6 +240,15 @@ void FormRunner::confirm() {
 
 bool FormRunner::leave_input(bool validate) {
     if (!is_input(focus_)) return true;
+    if (!buf_.complete()) {
+        // A date that does not exist is refused as a character the picture does not allow
+        // is: the sign, the focus stays, the variable keeps what it held. A button's action
+        // (Abbruch) runs without the sign; accepting the form checks again.
+        if (!validate) return false;
+        view().refuse_char();
+        buf_.home();
+        return false;
+    }
     Item& it = items_[focus_];
     it.link->put(buf_.value());
     if (!validate) return true;
@@ -327,6 +337,8 @@ FormState FormRunner::state() {
                 {
                     // An input's own colours come first; the form's pair fills in the rest.
                     const rt::Value& pair = input_colours[static_cast<int>(i) == focus_ ? 0 : 1];
+                    s.rest_fg = s.fg ? s.fg : colour(input_colours[1], 0);
+                    s.rest_bg = s.bg ? s.bg : colour(input_colours[1], 1);
                     if (!s.fg) s.fg = colour(pair, 0);
                     if (!s.bg) s.bg = colour(pair, 1);
                 }
@@ -360,6 +372,7 @@ FormState FormRunner::state() {
         }
         f.entries.push_back(std::move(s));
     }
+    name_entries(f.entries);
     f.focus = focus_;
     return f;
 }

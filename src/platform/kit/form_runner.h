@@ -8,7 +8,9 @@
 // - Focus moves through inputs and buttons in list order (Tab, Down, Enter on an input
 //   forward; Shift+Tab, Up backward; wrapping round). Leaving an input writes its buffer
 //   into the bound variable or field and then runs its validation; a false result keeps
-//   the focus there, the cursor back at its start. Enter in the last input of a form without buttons accepts the form.
+//   the focus there, the cursor back at its start. A date input whose text is no date that
+//   exists ("31.99.26") is not left: the view's sign of a refused key, nothing written.
+//   Enter in the last input of a form without buttons accepts the form.
 //   Esc cancels. Enter or Space on a button presses it. Pasted text (kEvPaste) is typed
 //   into the input with the focus as keys are, up to the input's width; what the picture
 //   refuses is refused with the sign of a refused key.

@@ -1,11 +1,31 @@
 #include "kit/message_box.h"
 
+#include "kit/app_window.h"
 #include "kit/event_queue.h"
 #include "kit/key_bindings.h"
 #include "kit/keys.h"
 #include "kit/view.h"
 
 namespace kit {
+
+namespace {
+// A title with its blanks trimmed and each run of blanks made one.
+std::string without_spread(const std::string& title) {
+    std::string out;
+    for (char c : title) {
+        if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+        out += c;
+    }
+    if (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+}  // namespace
+
+std::string default_box_title() {
+    // Without the blanks that spread the main window's title over its width.
+    auto app = std::dynamic_pointer_cast<Dialog>(SETAPPWINDOW());
+    return app ? without_spread(app->title) : std::string();
+}
 
 bool DC_MSGBOX(std::span<const rt::Value> args) {
     auto at = [&](std::size_t n) { return n <= args.size() ? args[n - 1] : rt::Value(); };
@@ -28,8 +48,11 @@ bool DC_MSGBOX(std::span<const rt::Value> args) {
     return true;
 }
 
-int show_box(const BoxState& box) {
+int show_box(const BoxState& shown) {
     View& v = view();
+    BoxState box = shown;
+    // A box without a title of its own bears the program's name as its main window shows it.
+    if (box.title.empty()) box.title = default_box_title();
     bool timed = box.wait > 0;
     double deadline = v.now() + box.wait;
     int nbuttons = box.buttons.empty() ? 1 : static_cast<int>(box.buttons.size());

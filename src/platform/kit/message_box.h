@@ -7,12 +7,14 @@
 
 #include <initializer_list>
 #include <span>
+#include <string>
 
 #include "kit/view.h"
 #include "runtime/value.h"
 
 namespace kit {
 
+// A box without a title bears default_box_title().
 // Runs a box until it is answered: the number of the button chosen (1 for the first, also
 // Enter and Space), 0 when it is closed or Esc is pressed, -1 when its wait ran out.
 // An activate event chooses the button whose number its mp1 holds (1 when none).
@@ -33,6 +35,9 @@ inline constexpr int Count = 21;
 
 // Result: true, or the answer of a question box.
 bool DC_MSGBOX(std::span<const rt::Value> args);
+// The title of a box that names none: the application window's title with its blanks
+// trimmed and each run of blanks made one; "" without an application window.
+std::string default_box_title();
 bool DC_MSGBOX(std::initializer_list<rt::Value> args);
 
 }  // namespace kit

@@ -27,9 +27,13 @@ struct ShownEntry {
     std::string text;              // caption, display value or input text (code page 850)
     std::string name;              // an input's bound name as the link has it
     std::string tooltip;
+    std::string label;             // what a screen reader names an input or button by
+                                   // (entry_labels.h)
     std::string font;              // compound font name; "" means the form's font
     std::optional<int> fg, bg;     // colour numbers (formats.md); none: the kit's colour;
                                    // an input's follow the focus (form option 59)
+    std::optional<int> rest_fg, rest_bg;  // an input's colours without the focus (shown
+                                          // also on the focused one while its window is not active)
     bool focusable = false;        // inputs and buttons
     bool display = false;          // caption is a display block
     int cursor = 0;                // input cursor (0-based) when it has the focus
@@ -77,6 +81,10 @@ public:
     // INKEY's wait: keys go to the waiter, no form takes input.
     virtual void begin_wait(double seconds) { (void)seconds; }
     virtual void end_wait() {}
+    // A wait for what another program holds (WaitNotice): the wait cursor and a line saying
+    // what is waited for, shown over the windows until it ends.
+    virtual void begin_notice(const std::string& line) { (void)line; }
+    virtual void end_notice() {}
 
     // The next event of the user, waiting at most timeout seconds (negative: no limit);
     // none after the time-out. Must not spin the processor while it waits.

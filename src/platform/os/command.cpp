@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 
 #include "os/drives.h"
@@ -100,6 +102,35 @@ void start_detached(const std::vector<std::string>& argv) {
         while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
         }
     }
+}
+
+std::optional<int> start_watched(const std::vector<std::string>& argv, double seconds) {
+    if (argv.empty()) return -1;
+    std::vector<std::string> words = argv;
+    std::vector<char*> args;
+    for (std::string& w : words) args.push_back(w.data());
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        int status = 0;
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) {
+            // posix_spawnp reports a program it could not run as exit code 127.
+            if (WIFEXITED(status)) return WEXITSTATUS(status) == 127 ? -1 : WEXITSTATUS(status);
+            return -1;
+        }
+        if (r < 0 && errno != EINTR) return -1;
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // Running on: a thread of its own reaps it when it ends.
+    std::thread([pid] {
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return std::nullopt;
 }
 
 }  // namespace os

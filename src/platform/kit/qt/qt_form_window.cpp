@@ -1,5 +1,6 @@
 #include "kit/qt/qt_form_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -9,6 +10,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "kit/qt/qt_focus_button.h"
 #include "kit/qt/qt_look.h"
 #include "kit/qt/qt_view.h"
 
@@ -44,6 +46,34 @@ void set_input_colours(QLineEdit* le, const ShownEntry& e, const QPalette& form)
         if (auto c = *e.bg == 0 ? form.color(QPalette::Window) : colour_of(*e.bg)) p.setColor(QPalette::Base, *c);
     le->setPalette(p);
 }
+// Whether a window of the program lies over the form and has the input: a box, the memo
+// editor, a form run from it (each a window over the one it was opened from).
+bool covered(const QWidget* form) {
+    for (const QWidget* w = QApplication::activeWindow(); w && w != form; w = w->parentWidget())
+        if (w->parentWidget() == form) return true;
+    return false;
+}
+
+// The colours an input shows: the focused input shows the focus colours unless a window
+// over the form is active; then it looks like the others.
+ShownEntry shown_colours(const ShownEntry& e, bool focused, bool under_another) {
+    ShownEntry c = e;
+    if (focused && under_another) {
+        c.fg = e.rest_fg;
+        c.bg = e.rest_bg;
+    }
+    return c;
+}
+
+// The name a screen reader says for an input or a button (its label, its caption).
+void name_for_screen_reader(QWidget* w, const ShownEntry& e) {
+    const QString name = qstr(e.label);
+    if (w->accessibleName() != name) w->setAccessibleName(name);
+}
+
+// Whether an entry takes room in a form sized to its entries: a text without a caption
+// shows nothing and leaves the window's size to the entries that show something.
+bool makes_room(const ShownEntry& e) { return e.kind != EntryKind::Text || e.display || !e.text.empty(); }
 }  // namespace
 
 void show_cursor(QLineEdit* le) {
@@ -115,7 +145,7 @@ void FormWindow::build(const FormState& f) {
                 break;
             }
             case EntryKind::Button: {
-                auto* b = new QPushButton(this);
+                auto* b = new FocusButton(this);
                 b->setFocusPolicy(Qt::ClickFocus);
                 b->setAutoDefault(false);
                 std::weak_ptr<rt::Object> obj = e.object;
@@ -157,7 +187,7 @@ void FormWindow::build(const FormState& f) {
         }
         w->setGeometry(r);
         if (!e.tooltip.empty()) w->setToolTip(qstr(e.tooltip));
-        if (r.x() >= 0 && r.y() >= 0) bounds |= r;
+        if (r.x() >= 0 && r.y() >= 0 && makes_room(e)) bounds |= r;
         v_.map_object(w, e.object);
         widgets_.push_back(w);
     }
@@ -178,9 +208,10 @@ void FormWindow::render(const FormState& f) {
         const ShownEntry& e = f.entries[i];
         QWidget* w = widgets_[i];
         bool focused = static_cast<int>(i) == f.focus;
+        if (e.focusable) name_for_screen_reader(w, e);
         if (auto* le = qobject_cast<QLineEdit*>(w)) {
             le->setText(qstr(e.text));
-            set_input_colours(le, e, palette());
+            set_input_colours(le, shown_colours(e, focused, covered(this)), palette());
             le->setProperty("kitCursor", focused ? e.cursor : -1);
             if (focused) {
                 le->setFocus(Qt::OtherFocusReason);
@@ -209,6 +240,11 @@ void FormWindow::closeEvent(QCloseEvent* e) {
     v_.push(ev);
 }
 
+void FormWindow::changeEvent(QEvent* e) {
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && built_) render(state_);
+}
+
 void FormWindow::reject() {}
 
 BoxWindow::BoxWindow(QtView& v, const BoxState& b, QWidget* parent) : QDialog(parent), v_(v) {
@@ -217,6 +253,7 @@ BoxWindow::BoxWindow(QtView& v, const BoxState& b, QWidget* parent) : QDialog(pa
     const QFont base = font();
     setFont(scaled_font(base, v_.scale()));
     QFont f = scaled_font(font_of(b.font, base), v_.scale());
+    if (!b.font.empty()) setFont(f);  // the buttons too
     auto* layout = new QVBoxLayout(this);
     for (const std::string& line : b.lines) {
         auto* l = new QLabel(qstr(line), this);
@@ -229,7 +266,7 @@ BoxWindow::BoxWindow(QtView& v, const BoxState& b, QWidget* parent) : QDialog(pa
     row->addStretch();
     std::vector<std::string> captions = b.buttons.empty() ? std::vector<std::string>{"OK"} : b.buttons;
     for (std::size_t i = 0; i < captions.size(); ++i) {
-        auto* btn = new QPushButton(qstr(captions[i]), this);
+        auto* btn = new FocusButton(qstr(captions[i]), this);
         btn->setAutoDefault(false);
         int n = static_cast<int>(i) + 1;
         connect(btn, &QPushButton::clicked, this, [this, n] {
@@ -241,6 +278,7 @@ BoxWindow::BoxWindow(QtView& v, const BoxState& b, QWidget* parent) : QDialog(pa
         row->addWidget(btn);
     }
     layout->addLayout(row);
+    keep_title_whole(this);
 }
 
 void BoxWindow::showEvent(QShowEvent* e) {

@@ -34,6 +34,8 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    // Shows the focus again when the window becomes active or stops being so.
+    void changeEvent(QEvent* e) override;
     void reject() override;
 
 private:

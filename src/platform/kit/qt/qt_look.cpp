@@ -1,8 +1,12 @@
 #include "kit/qt/qt_look.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
+#include <QScreen>
 #include <QFontDatabase>
 #include <QStringList>
+#include <QWidget>
 #include <cmath>
 #include <cstring>
 
@@ -115,6 +119,13 @@ QRect entry_rect(const FormState& f, const ShownEntry& e, double scale) {
     int w = std::max(1, static_cast<int>(std::lround(e.width * cw)));
     int h = std::max(1, static_cast<int>(std::lround(e.height * rh)));
     return QRect(x, y, w, h);
+}
+
+void keep_title_whole(QWidget* window) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int most = screen ? screen->availableGeometry().width() * 8 / 10 : 800;
+    const int need = QFontMetrics(QApplication::font()).horizontalAdvance(window->windowTitle()) * 5 / 4 + 120;
+    window->setMinimumWidth(std::min(need, most));
 }
 
 }  // namespace kit::qt

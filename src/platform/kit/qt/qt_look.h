@@ -12,6 +12,8 @@
 
 #include "kit/view.h"
 
+class QWidget;
+
 namespace kit::qt {
 
 // "10.Verdana.bold", "12.Arial Bold": size in points, face, styles (bold, italic,
@@ -36,5 +38,10 @@ QFont scaled_font(QFont f, double scale);
 // win_h / grid_rows (7 and 20 with a 1400 x 800 window and a 200 x 40 grid), each pixel
 // scale pixels on the screen.
 QRect entry_rect(const FormState& f, const ShownEntry& e, double scale = 1);
+
+// Makes a small window (a box, a notice) wide enough for its title and the window frame's
+// buttons beside it, up to most of the screen: the window manager cuts a title that does
+// not fit.
+void keep_title_whole(QWidget* window);
 
 }  // namespace kit::qt

@@ -18,12 +18,15 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
 
 #include "kit/app_window.h"
 #include "kit/keys.h"
+#include "kit/message_box.h"
+#include "kit/qt/qt_focus_button.h"
 #include "kit/qt/qt_form_window.h"
 #include "kit/qt/qt_keys.h"
 #include "kit/qt/qt_look.h"
@@ -32,9 +35,10 @@
 namespace kit::qt {
 
 namespace {
-// The least scale: 10-point text stays 10 pixels high. On a screen that needs less, the
-// windows stay larger than it.
-constexpr double kLeastScale = 0.75;
+// The least scale: the main window with a form over it fits a screen of 1024 x 768, and
+// 10-point text stays over 9 pixels high. On a screen that needs less, the windows stay
+// larger than it.
+constexpr double kLeastScale = 0.7;
 // The most of a pasted line an input is given: more than any record holds.
 constexpr qsizetype kLongestPaste = 65535;
 
@@ -75,6 +79,7 @@ QtView::QtView() {
 
 QtView::~QtView() {
     qApp->removeEventFilter(this);
+    end_notice();
     for (auto& f : forms_) delete f.data();
     for (auto& b : boxes_) delete b.data();
 }
@@ -167,6 +172,8 @@ void QtView::close_box() {
         w->hide();
         w->deleteLater();
     }
+    // The window below takes the input (and shows its focus) again.
+    if (QWidget* below = parent_for_dialog()) below->activateWindow();
 }
 
 void QtView::map_object(QWidget* w, std::shared_ptr<rt::Object> obj) { objects_[w] = obj; }
@@ -191,6 +198,33 @@ void QtView::push(int code, std::shared_ptr<rt::Object> target, rt::Value mp2) {
 void QtView::refuse_char() {
     QApplication::beep();
     emit charRefused();
+}
+
+void QtView::begin_notice(const std::string& line) {
+    end_notice();
+    auto* d = new QDialog(parent_for_dialog());
+    d->setAttribute(Qt::WA_DeleteOnClose, false);
+    // The title and font of a message box.
+    auto app = std::dynamic_pointer_cast<Dialog>(SETAPPWINDOW());
+    d->setWindowTitle(qstr(default_box_title()));
+    keep_title_whole(d);
+    d->setFont(scaled_font(font_of(app ? app->font : std::string(), QApplication::font()), scale_));
+    auto* layout = new QVBoxLayout(d);
+    auto* l = new QLabel(qstr(line), d);
+    l->setTextFormat(Qt::PlainText);
+    layout->addWidget(l);
+    notice_ = d;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    d->show();
+    d->raise();
+}
+
+void QtView::end_notice() {
+    if (!notice_) return;
+    QApplication::restoreOverrideCursor();
+    notice_->hide();
+    notice_->deleteLater();
+    notice_ = nullptr;
 }
 
 bool QtView::own_loop_window(QWidget* w) const {
@@ -401,7 +435,7 @@ void QtView::build_children(Widget& w, QWidget* q) {
         if (widget_of(*c)) continue;
         QWidget* cq = nullptr;
         if (auto* b = dynamic_cast<PushButton*>(c.get())) {
-            auto* qb = new QPushButton(q);
+            auto* qb = new FocusButton(q);
             qb->setAutoDefault(false);
             std::weak_ptr<Widget> obj = c;
             (void)b;

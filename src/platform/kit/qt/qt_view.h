@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 #include <deque>
 #include <map>
 #include <memory>
@@ -59,6 +60,11 @@ public:
     void set_focus(Widget& w) override;
     // The sign of a refused key: the platform's beep, and charRefused.
     void refuse_char() override;
+    // The wait cursor and a small window with the line, over the innermost window.
+    void begin_notice(const std::string& line) override;
+    void end_notice() override;
+    // The notice's window while one is shown, else null.
+    QWidget* notice() const { return notice_; }
 
     // Queues an event and wakes the waiting loop.
     void push(Event e);
@@ -121,6 +127,7 @@ private:
     std::map<QObject*, std::weak_ptr<rt::Object>> objects_;
     QElapsedTimer clock_;
     double scale_ = 1;
+    QPointer<QWidget> notice_;
 };
 
 }  // namespace kit::qt

@@ -87,6 +87,13 @@ public:
     std::size_t steps_left() const;
     // Characters refused so far (refuse_char).
     int refused() const { return refused_; }
+    // The wait notices shown, in order: the line, and when it came and went on the clock
+    // (went is negative while it is shown).
+    struct Notice {
+        std::string line;
+        double came = 0, went = -1;
+    };
+    const std::vector<Notice>& notices() const { return notices_; }
 
     void open_form(const FormState& f) override;
     void update_form(const FormState& f) override;
@@ -102,6 +109,10 @@ public:
     void update_window(Widget& w) override;
     void destroy_window(Dialog& d) override;
     void refuse_char() override { ++refused_; }
+    void begin_notice(const std::string& line) override { notices_.push_back({line, clock_}); }
+    void end_notice() override {
+        if (!notices_.empty() && notices_.back().went < 0) notices_.back().went = clock_;
+    }
 
 private:
     struct Open {
@@ -125,6 +136,7 @@ private:
     std::vector<std::string> windows_;
     double clock_ = 0;
     int refused_ = 0;
+    std::vector<Notice> notices_;
 };
 
 }  // namespace kit::scripted
