@@ -1,6 +1,8 @@
-// Clang's thread safety annotations: with -Wthread-safety Clang checks that a member marked
-// GUARDED_BY(m) is touched only with m held and a function marked REQUIRES(m) is called
-// only so. Other compilers take them as nothing.
+// Which mutex guards what, written where the member is declared: GUARDED_BY(m) on a member
+// touched only with m held, REQUIRES(m) on a function called only so. Clang's thread safety
+// analysis can check them where the mutex type is annotated as a capability (the standard
+// library's std::mutex is not, so here they state the contract); other compilers take them
+// as nothing.
 #pragma once
 
 #if defined(__clang__)
