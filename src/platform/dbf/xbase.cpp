@@ -191,6 +191,12 @@ void ORDLISTADD(std::string_view ntx_file) {
     t.order_add(p);
 }
 
+void ORDLISTADD(const os::ResolvedPath& ntx_file) {
+    Table& t = selected_table("ORDLISTADD");
+    check_folder(ntx_file.path, "ORDLISTADD");
+    t.order_add(ntx_file.path);
+}
+
 bool DBSEEK(const rt::Value& key) { return selected_table("DBSEEK").seek(key); }
 bool DbIndexMatches() {
     Table* t = areas().current();
