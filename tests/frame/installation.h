@@ -43,11 +43,6 @@ protected:
         rt::release_all();
     }
 
-    void touch(const std::filesystem::path& p, const std::string& content = "x") {
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p) << content;
-    }
-
     // The device table C:\qor\geraete (GERAET, TITEL), empty, with its index on GERAET.
     void device_table() {
         std::filesystem::create_directories(root / "c" / "qor");
@@ -73,3 +68,5 @@ protected:
 };
 
 }  // namespace test
+
+using test::touch;

@@ -9,6 +9,8 @@
 #include "os/drives.h"
 #include "support/temp_dir.h"
 
+using test::touch;
+
 class TempRoot : public ::testing::Test {
 protected:
     test::TempDir temp{"qor-os"};
@@ -17,10 +19,5 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(root / "c");
         os::init_drives(root);
-    }
-
-    void touch(const std::filesystem::path& p, const std::string& content = "x") {
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p) << content;
     }
 };

@@ -49,7 +49,7 @@ TEST_F(Dates, StorageForm) {
     EXPECT_TRUE(STOD("        ").empty());
 }
 
-TEST_F(Dates, WeekdayAndParts) {
+TEST_F(Dates, WeekdayCountsFromSundayAsOne) {
     Date d = make_date(2021, 12, 24);  // a Friday
     EXPECT_EQ(DOW(d), 6);
     EXPECT_EQ(MONTH(d), 12);

@@ -62,7 +62,7 @@ const LayoutCase kLayouts[] = {
 
 void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
-class LayoutTest : public TableTest, public ::testing::WithParamInterface<LayoutCase> {};
+class LayoutTest : public StructureTableTest, public ::testing::WithParamInterface<LayoutCase> {};
 
 // Each layout fills an empty structure table with its fields, and the table created from
 // it has the record length, the fields in the same order and a memo file where it needs one.
@@ -99,7 +99,7 @@ TEST_P(LayoutTest, WritesItsFieldsAndCreatesTheTable) {
 INSTANTIATE_TEST_SUITE_P(AllLayouts, LayoutTest, ::testing::ValuesIn(kLayouts),
                          [](const auto& info) { return std::string(info.param.name); });
 
-using LayoutFigures = TableTest;
+using LayoutFigures = StructureTableTest;
 
 // All 25 layouts one after another in one structure table: every call appends, and the
 // totals by type hold; every field has a valid type, width and decimals.

@@ -36,7 +36,7 @@ struct DbfHeader {
 };
 DbfHeader read_dbf_header(const std::filesystem::path& file);
 
-class TableTest : public ::testing::Test {
+class StructureTableTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -224,7 +224,7 @@ TEST_F(MemoTest, ResizeFollowsTheClientArea) {
 }
 
 // Defaults: no arguments edit an empty text.
-TEST_F(MemoTest, Defaults) {
+TEST_F(MemoTest, WithoutArgumentsEditsAnEmptyTextUnderNoHeading) {
     v.script().dialog().keys("Hallo").click("Speichern");
     EXPECT_EQ(forms::DC_GUIMEMOEDIT({}), "Hallo");
     EXPECT_EQ(v.windows().back(), "");
