@@ -1,4 +1,5 @@
-// A data root in a fresh temporary folder, with drive C made; removed afterwards.
+// A data root in a fresh temporary folder, with drive C made; removed afterwards. The
+// process state as at the program's start (support/process_state.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <fstream>
 
 #include "os/drives.h"
+#include "support/process_state.h"
 #include "support/temp_dir.h"
 
 using test::touch;
@@ -15,6 +17,7 @@ class TempRoot : public ::testing::Test {
 protected:
     test::TempDir temp{"qor-os"};
     std::filesystem::path root = temp.path();
+    test::ProcessState state;
 
     void SetUp() override {
         std::filesystem::create_directories(root / "c");

@@ -2,17 +2,17 @@
 
 #include "runtime/dates.h"
 #include "runtime/settings.h"
+#include "support/process_state.h"
 
 using namespace rt;
 
 class Dates : public ::testing::Test {
 protected:
     void SetUp() override {
-        reset_settings();
         SET(SET_DATEFORMAT, "dd.mm.yy");
         SET(SET_EPOCH, 1950);
     }
-    void TearDown() override { reset_settings(); }
+    test::ProcessState state;
 };
 
 TEST_F(Dates, TwoDigitYearsAroundTheEpoch) {

@@ -41,19 +41,8 @@ DbfHeader read_dbf_header(const fs::path& file) {
 void StructureTableTest::SetUp() {
     fs::create_directory(root_ / "c");
     os::init_drives(root_);
-    static const bool installed = [] {
-        db::install();
-        return true;
-    }();
-    (void)installed;
-    rt::reset_settings();
-    rt::release_all();
+    db::install();
     rt::PUBLIC("kdartlaenge", 40);
-}
-
-void StructureTableTest::TearDown() {
-    db::DBCLOSEALL();
-    rt::release_all();
 }
 
 void StructureTableTest::open_structure(const std::string& name) {
