@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "forms/memo/memo_edit.h"
+#include "forms/memo/memo_help.h"
 #include "kit/keys.h"
 #include "memo_fixture.h"
 #include "runtime/cp850.h"
