@@ -8,6 +8,7 @@
 #include "forms/form_entries.h"
 #include "forms/form_loops.h"
 #include "frame/netopen.h"
+#include "frame/table_areas.h"
 #include "runtime/compare.h"
 #include "runtime/variables.h"
 
@@ -66,13 +67,13 @@ bool leeren(const Leeren& l) {
 
 bool KDOBLEER() {
     return leeren({"KDOBLEER", "Erfassungsdatei leeren   ",
-                   "Soll die Erfassungsliste komplett geleert werden J/N ", 29, "exkdobjekt", false});
+                   "Soll die Erfassungsliste komplett geleert werden J/N ", frame::kCaptureArea, "exkdobjekt", false});
 }
 
 bool TRANSFERLEER() {
     // "Sollen die Transferliste" as the suite's other programs ask it.
     return leeren({"TRANSFERLEER", "Transferdatei leeren   ",
-                   "Sollen die Transferliste komplett geleert werden J/N ", 99, "xkdobjekt", true});
+                   "Sollen die Transferliste komplett geleert werden J/N ", frame::kTransferArea, "xkdobjekt", true});
 }
 
 }  // namespace capture

@@ -9,21 +9,21 @@
 #include "dbf/xbase.h"
 #include "forms/message_box.h"
 #include "frame/record_locks.h"
+#include "frame/table_areas.h"
 #include "runtime/compare.h"
 #include "runtime/error.h"
 #include "runtime/variables.h"
+#include "tables/capture_layouts.h"
 
 namespace capture {
 
-const std::array<const char*, 37> kImportFields = {
-    "KESSEL",  "KETYP",    "KEFABR",    "KEBJ",    "KEKW",    "KENR",     //
-    "BRENNER", "BRTYP",    "BRFABR",    "BRBJ",    "BRKW",    "BRNR",     //
-    "BOILER",  "BOTYP",    "BOFABR",    "BOBJ",    "BOKW",    "BONR",     //
-    "PUMPE",   "PUTYP",    "PUFABR",    "PUBJ",    "PUKW",    "PUNR",     //
-    "FEST",    "FESTTYP",  "FESTFABR",  "FESTBJ",  "FESTKW",  "FESTNR",   //
-    "FEST2",   "FEST2TYP", "FEST2FABR", "FEST2BJ", "FEST2KW", "FEST2NR",  //
-    "INFO",
-};
+std::vector<std::string> import_fields() {
+    std::vector<std::string> felder;
+    for (const tables::DeviceGroup& gruppe : tables::kDeviceGroups)
+        felder.insert(felder.end(), gruppe.begin(), gruppe.end());
+    felder.push_back("INFO");
+    return felder;
+}
 
 namespace {
 
@@ -40,7 +40,7 @@ bool EXIMPORT() {
     const std::string persnrstr = rt::mvar("persnrstr").text();
     const std::string key = persnrstr + rt::mvar("obnrdf").text();
 
-    db::DBSELECTAREA(29);
+    db::DBSELECTAREA(frame::kCaptureArea);
     db::DBSEEK(key);
     if (!db::FOUND()) {
         if (!frame::ADDREC()) {
@@ -56,15 +56,15 @@ bool EXIMPORT() {
 
     if (!rt::eq(rt::mvar("itrans"), "J")) return true;
 
-    db::DBSELECTAREA(99);
+    db::DBSELECTAREA(frame::kTransferArea);
     // The table opened by an earlier import (or emptying) is used, whatever drive and
     // folder this object form names.
     if (!db::USED()) {
         // Without its index the table is of no use for the seek: it is closed again, so
         // that a later import can try anew.
-        if (!open_transfer_table(kimpfad) || !has_controlling_order(99)) {
+        if (!open_transfer_table(kimpfad) || !has_controlling_order(frame::kTransferArea)) {
             db::DBCLOSEAREA();
-            db::DBSELECTAREA(29);
+            db::DBSELECTAREA(frame::kCaptureArea);
             return true;
         }
     }
@@ -78,20 +78,20 @@ bool EXIMPORT() {
         if (!db::FOUND()) {
             rt::assign("oneu", true);
             meldung(" Satz in Quelldatei nicht vorhanden     ");
-            db::DBSELECTAREA(29);
+            db::DBSELECTAREA(frame::kCaptureArea);
             return true;
         }
-        for (const char* feld : kImportFields) {
+        for (const std::string& feld : import_fields()) {
             if (db::FIELDPOS(feld) == 0) continue;
             werte.emplace_back(feld, db::fget(feld));
         }
     } catch (const rt::Error& e) {
-        db::DBSELECTAREA(29);
+        db::DBSELECTAREA(frame::kCaptureArea);
         if (!e.presented) meldung("Transferdatei " + kimpfad + "xkdobjekt.dbf: " + e.description());
         return true;
     }
 
-    db::DBSELECTAREA(29);
+    db::DBSELECTAREA(frame::kCaptureArea);
     for (const auto& [feld, wert] : werte) {
         if (db::FIELDPOS(feld) != 0) db::fput(feld, wert);
     }

@@ -11,13 +11,15 @@
 // object's record current and locked. Work area 29 is selected on return.
 #pragma once
 
-#include <array>
+#include <string>
+#include <vector>
 
 namespace capture {
 
 bool EXIMPORT();
 
-// The fields the import copies, in copy order.
-extern const std::array<const char*, 37> kImportFields;
+// The fields the import copies, in copy order: the device groups' inputs (36), as the
+// capture layout lists them, then the detail note INFO.
+std::vector<std::string> import_fields();
 
 }  // namespace capture

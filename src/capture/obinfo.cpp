@@ -2,6 +2,7 @@
 
 #include "dbf/xbase.h"
 #include "forms/memo/memo_edit.h"
+#include "frame/table_areas.h"
 #include "runtime/text.h"
 #include "runtime/variables.h"
 
@@ -10,7 +11,7 @@ namespace capture {
 bool OBINFO() {
     rt::Frame f("OBINFO");
     // Always the capture record: "Transfer leeren" may have left work area 99 selected.
-    const rt::Value erfassung = 29;
+    const rt::Value erfassung = frame::kCaptureArea;
     const std::string titel = "Detailinformation zum Objekt " + db::fget(erfassung, "OBNR").text() + " " +
                               db::fget(erfassung, "OBBEZ").text();
     std::string text = forms::DC_GUIMEMOEDIT({db::fget(erfassung, "INFO"), 10, 3, rt::mvar("wrow").num() - 4, 80, true,

@@ -16,6 +16,7 @@
 #include "kit/form_runner.h"
 #include "runtime/text.h"
 #include "runtime/variables.h"
+#include "tables/capture_layouts.h"
 
 namespace capture {
 
@@ -23,23 +24,14 @@ namespace {
 
 rt::Array get_list() { return rt::mvar("GetList").array(); }
 
-// The six fields of each device group in input order: name, type, maker, year, number, kW.
-const char* const kGroups[6][6] = {
-    {"kessel", "ketyp", "kefabr", "kebj", "kenr", "kekw"},
-    {"brenner", "brtyp", "brfabr", "brbj", "brnr", "brkw"},
-    {"boiler", "botyp", "bofabr", "bobj", "bonr", "bokw"},
-    {"pumpe", "putyp", "pufabr", "pubj", "punr", "pukw"},
-    {"fest", "festtyp", "festfabr", "festbj", "festnr", "festkw"},
-    {"fest2", "fest2typ", "fest2fabr", "fest2bj", "fest2nr", "fest2kw"},
-};
-
 // The 13 entries of device column n (1 to 6) at x, from the working variables as they are now.
 void device_column(int n, double x) {
     rt::Array GetList = get_list();
     const double unten = rt::mvar_num("unten"), hz = rt::mvar_num("hz");
     forms::add_text(GetList, rt::mvar("feld0df").text() + rt::SPACE(5), unten + 10, x);
     forms::set_font(GetList, rt::mvar("textfont1"));
-    for (int k = 1; k <= 6; ++k) {
+    const tables::DeviceGroup& gruppe = tables::kDeviceGroups[n - 1];
+    for (int k = 1; k <= int(tables::kDeviceInputs); ++k) {
         const double zeile = unten + 10 + 1.5 * k;
         std::string label = rt::mvar("feld" + std::to_string(k) + "df").text();
         // Column 5's last label stands without the five blanks.
@@ -48,9 +40,14 @@ void device_column(int n, double x) {
 
         // Column 1's inputs, and type, maker and year of column 2, sit hz above their label.
         const bool mit_hz = n == 1 || (n == 2 && k >= 2 && k <= 4);
-        const std::string feld = kGroups[n - 1][k - 1];
-        forms::add_input(GetList, feld, mit_hz ? zeile + hz : zeile, x + 10, k == 4 ? rt::Value("9999") : rt::Value());
-        if (k != 4 && feld != "brkw") kit::DC_GETLISTSET(GetList, kit::setting::Flag39, false);
+        // Each input is bound to its field of the capture record under the name in lower case.
+        const std::string feld = rt::LOWER(gruppe[k - 1]);
+        const bool jahr = k - 1 == int(tables::kYearInput);
+        forms::add_input(GetList, feld, mit_hz ? zeile + hz : zeile, x + 10, jahr ? rt::Value("9999") : rt::Value());
+        // The suite's form clears the kit's entry flag 39 on every input but the years and
+        // the burner's output BRKW, an irregularity of that form kept so that the entry lists
+        // match; this form runner keeps the flag and does not act on it.
+        if (!jahr && feld != "brkw") kit::DC_GETLISTSET(GetList, kit::setting::Flag39, false);
     }
 }
 
@@ -106,15 +103,15 @@ bool PDATERF12() {
     // Without the object's record the form would edit whatever record is current, which
     // belongs to another object: no form then.
     if (!EXIMPORT()) {
-        db::DBSELECTAREA(29);
-        frame::ZU({86});
+        db::DBSELECTAREA(frame::kCaptureArea);
+        frame::ZU({frame::kDeviceArea});
         return true;
     }
 
-    db::DBSELECTAREA(86);
+    db::DBSELECTAREA(frame::kDeviceArea);
     rt::assign("netstatus", frame::NETOPEN("geraete", "S", 1, static_cast<int>(rt::mvar_num("netdf")),
                                            rt::mvar("expfad").text(), {"geraete"}));
-    db::DBSELECTAREA(29);
+    db::DBSELECTAREA(frame::kCaptureArea);
 
     if (frame::FIELDEX("Fest")) rt::assign("L5", rt::mvar("L0"));
     if (frame::FIELDEX("Fest2")) rt::assign("L6", rt::mvar("L1"));
@@ -155,8 +152,8 @@ bool PDATERF12() {
 
     rt::assign("lStatus", forms::READGUIPGDN(get_list(), rt::mvar("titelzeile")));
 
-    db::DBSELECTAREA(29);
-    frame::ZU({86});
+    db::DBSELECTAREA(frame::kCaptureArea);
+    frame::ZU({frame::kDeviceArea});
     return true;
 }
 

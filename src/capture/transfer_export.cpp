@@ -3,6 +3,7 @@
 #include "capture/transfer_path.h"
 #include "dbf/xbase.h"
 #include "forms/message_box.h"
+#include "frame/table_areas.h"
 #include "os/error_handler.h"
 #include "runtime/compare.h"
 #include "runtime/variables.h"
@@ -10,9 +11,9 @@
 namespace capture {
 
 void transfer_export() {
-    db::DBSELECTAREA(99);
+    db::DBSELECTAREA(frame::kTransferArea);
     db::DBCLOSEAREA();
-    db::DBSELECTAREA(29);
+    db::DBSELECTAREA(frame::kCaptureArea);
 
     if (rt::eq(rt::mvar("ctrans"), "J")) {
         rt::assign("transpfad", transfer_path());

@@ -19,14 +19,14 @@ bool open_transfer_table(const std::string& kimpfad) {
     const std::string datei = kimpfad + "xkdobjekt.dbf";
     try {
         // The folder check, the test for the file and the opening take one resolution of
-        // its name, so all three see the same file.
+        // its name, so all three see the same file; its index is looked up in that folder.
         const os::ResolvedPath tabelle = os::retrying([&] { return check_transfer_folder(datei, "DBUSEAREA"); });
         if (!os::FILE(tabelle)) {
             meldung("Transferdatei " + datei + " nicht vorhanden    ");
             return false;
         }
         rt::assign("netstatus", frame::NETOPEN(tabelle, "xkdobjekt", "E", 1, static_cast<int>(rt::mvar("netdf").num()),
-                                               kimpfad, {"xkdobjekt"}));
+                                               {"xkdobjekt"}));
         return true;
     } catch (const rt::Error& e) {
         db::DBCLOSEAREA();

@@ -11,6 +11,7 @@
 #include "forms/message_box.h"
 #include "frame/help.h"
 #include "frame/netopen.h"
+#include "frame/table_areas.h"
 #include "kit/form_runner.h"
 #include "os/files.h"
 #include "runtime/compare.h"
@@ -72,8 +73,8 @@ void next_object_question() {
 // The capture table must be open with its index: without the order every seek of the
 // import fails and each object would be appended again. The loop does not start then.
 bool capture_table_usable() {
-    if (has_controlling_order(29)) return true;
-    db::DBSELECTAREA(29);
+    if (has_controlling_order(frame::kCaptureArea)) return true;
+    db::DBSELECTAREA(frame::kCaptureArea);
     // Open but without its index: the set-up tool builds the missing index.
     const bool index_missing = db::USED();
     db::DBCLOSEAREA();
@@ -94,7 +95,7 @@ void VORNALIX() {
     rt::assign("w_rahmtext2", "");
     rt::assign("antwort2", "J");
 
-    db::DBSELECTAREA(29);
+    db::DBSELECTAREA(frame::kCaptureArea);
     rt::assign("netstatus", frame::NETOPEN("exkdobjekt", "E", 1, static_cast<int>(rt::mvar_num("netdf")),
                                            rt::mvar("expfad").text(), {"exkdobjekt"}));
     if (!capture_table_usable()) return;

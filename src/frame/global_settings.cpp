@@ -5,6 +5,7 @@
 
 #include "dbf/xbase.h"
 #include "frame/netopen.h"
+#include "frame/table_areas.h"
 #include "os/files.h"
 #include "runtime/dates.h"
 #include "runtime/settings.h"
@@ -133,7 +134,7 @@ void KDVOR() {
 
     // Device table check: opened once and closed again; the result is not tested
     // (a refusal or a missing index leaves esca set).
-    db::DBSELECTAREA(86);
+    db::DBSELECTAREA(kDeviceArea);
     NETOPEN("geraete", "S", 1, static_cast<int>(rt::mvar("netdf").num()), rt::mvar("expfad").text(),
             {"geraete"});
     db::DBCLOSEAREA();

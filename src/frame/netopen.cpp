@@ -1,5 +1,7 @@
 #include "frame/netopen.h"
 
+#include <type_traits>
+
 #include "dbf/xbase.h"
 #include "forms/message_box.h"
 #include "frame/netmelde.h"
@@ -64,13 +66,12 @@ std::vector<std::string> netopen_index_names(int xpara, std::string_view dospfad
 }
 
 namespace {
-// Steps 4 to 6 of NETOPEN on the table file datname1 (a Windows name or a resolved path),
-// the area already emptied; prefix is the drive prefix of the index names.
+// Step 4 of NETOPEN on the table file datname1 (a Windows name or a resolved path), the area
+// already emptied: the try loop. A refusal by another program sets NETERR; every nettime
+// refusals the lock prompt asks whether to go on. False when no table was opened; dataname
+// becomes the alias.
 template <class File>
-bool open_with_indexes(const File& datname1, std::string dataname, std::string_view opart, int xpara, int nettime,
-                       std::string_view dospfad, std::vector<std::string> indexes, const std::string& prefix) {
-    // 4. Try loop: a refusal by another program sets NETERR; every nettime refusals the
-    // lock prompt asks whether to go on.
+bool open_table(const File& datname1, std::string& dataname, std::string_view opart, int nettime) {
     int count = 0;
     // From the first refusal the user sees what is waited for, until the prompt or the end.
     std::optional<kit::WaitNotice> notice;
@@ -102,10 +103,13 @@ bool open_with_indexes(const File& datname1, std::string dataname, std::string_v
             }
         }
     }
-    if (count >= nettime) return false;  // nettime below 1: no try was made
+    return count < nettime;  // nettime below 1: no try was made
+}
 
-    // 5. Index names; the tenth and eleventh come from the caller's variables.
-    if (xpara < 1 || xpara > 11) return true;
+// Step 5: the index names; the tenth and eleventh come from the caller's variables, which
+// get their folder-prefixed names back. xpara is 1 to 11.
+std::vector<std::string> index_names(int xpara, std::string_view dospfad, std::string_view prefix,
+                                     std::vector<std::string> indexes) {
     for (int i = 10; i <= xpara; ++i) {
         std::string var = "index" + std::to_string(i);
         if (indexes.size() < static_cast<std::size_t>(i)) indexes.resize(i);
@@ -113,15 +117,26 @@ bool open_with_indexes(const File& datname1, std::string dataname, std::string_v
     }
     std::vector<std::string> names = netopen_index_names(xpara, dospfad, prefix, indexes);
     for (int i = 10; i <= xpara; ++i) rt::assign("index" + std::to_string(i), names[i - 1]);
+    return names;
+}
 
-    // 6. Index check; the message names the table by its alias.
+// Step 6: the index check and the order list, on the index files (names, or the files they
+// stand for resolved already); the message names the table by its alias.
+template <class IndexFile>
+bool set_indexes(const std::string& dataname, const std::vector<std::string>& names,
+                 const std::vector<IndexFile>& files) {
     rt::PRIVATE("dataname", dataname);
-    if (!INDEXIST(names)) {
+    bool there;
+    if constexpr (std::is_same_v<IndexFile, std::string>)
+        there = INDEXIST(names);
+    else
+        there = INDEXIST(names, files);
+    if (!there) {
         rt::assign("esca", true);
         return true;
     }
     db::ORDLISTCLEAR();
-    for (const std::string& n : names) db::ORDLISTADD(n);
+    for (const IndexFile& f : files) db::ORDLISTADD(f);
     return true;
 }
 
@@ -136,23 +151,40 @@ bool NETOPEN(std::string dataname, std::string_view opart, int xpara, int nettim
     std::string prefix = zlw ? *zlw : std::string();
     std::string plwdf = rt::get("plwdf").is_text() ? rt::get("plwdf").text() : std::string();
     std::string datname1 = netopen_table_name(dataname, dospfad, prefix, plwdf);
-    return open_with_indexes(datname1, std::move(dataname), opart, xpara, nettime, dospfad, std::move(indexes), prefix);
+    if (!open_table(datname1, dataname, opart, nettime)) return false;
+    if (xpara < 1 || xpara > 11) return true;
+    const std::vector<std::string> names = index_names(xpara, dospfad, prefix, std::move(indexes));
+    return set_indexes(dataname, names, names);
 }
 
 bool NETOPEN(const os::ResolvedPath& table, std::string dataname, std::string_view opart, int xpara, int nettime,
-             std::string_view dospfad, std::vector<std::string> indexes) {
+             std::vector<std::string> indexes) {
     rt::Frame f("NETOPEN");
     // 1. The table is opened into the selected area; whatever is there is closed first.
     db::DBCLOSEAREA();
-    return open_with_indexes(table, std::move(dataname), opart, xpara, nettime, dospfad, std::move(indexes), "");
+    if (!open_table(table, dataname, opart, nettime)) return false;
+    if (xpara < 1 || xpara > 11) return true;
+    // The index files in the table's folder are looked up in the folder the table was found
+    // in, not resolved again from their names.
+    const std::string folder = table.dos.substr(0, table.dos.find_last_of("\\:") + 1);
+    const std::vector<std::string> names = index_names(xpara, folder, "", std::move(indexes));
+    std::vector<os::ResolvedPath> files;
+    for (const std::string& n : names) {
+        const bool in_folder = n.size() > folder.size() && n.compare(0, folder.size(), folder) == 0;
+        files.push_back(in_folder ? os::beside(table, n.substr(folder.size()) + ".ntx") : os::ResolvedPath(n + ".ntx"));
+    }
+    return set_indexes(dataname, names, files);
 }
 
-bool INDEXIST(const std::vector<std::string>& names) {
+namespace {
+// INDEXIST over index files of which exists(i) tells whether the i-th is there.
+template <class Exists>
+bool check_indexes(const std::vector<std::string>& names, Exists exists) {
     std::string table = rt::is_var("dataname") ? rt::mvar("dataname").text() : std::string();
     rt::Frame f("INDEXIST");
     std::string indfehler;
-    for (const std::string& n : names) {
-        if (!os::FILE(n + ".ntx")) indfehler += n + " ";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!exists(i)) indfehler += names[i] + " ";
     }
     if (indfehler.empty()) return true;
     if (rt::get("indpruef").truthy()) {
@@ -163,6 +195,15 @@ bool INDEXIST(const std::vector<std::string>& names) {
     }
     rt::assign("esca", true);
     return false;
+}
+}  // namespace
+
+bool INDEXIST(const std::vector<std::string>& names) {
+    return check_indexes(names, [&](std::size_t i) { return os::FILE(names[i] + ".ntx"); });
+}
+
+bool INDEXIST(const std::vector<std::string>& names, const std::vector<os::ResolvedPath>& files) {
+    return check_indexes(names, [&](std::size_t i) { return os::FILE(files[i]); });
 }
 
 }  // namespace frame

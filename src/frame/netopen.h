@@ -23,9 +23,10 @@ bool NETOPEN(std::string dataname, std::string_view opart, int xpara, int nettim
              std::vector<std::string> indexes = {}, std::optional<std::string> zlw = std::nullopt);
 // NETOPEN of a table file that the caller has resolved already (the name with its
 // extension), so that the file the caller checked is the one opened: the same steps but
-// the name's composition, dataname giving the alias and dospfad the index files' folder.
+// the name's composition, dataname giving the alias. The index files lie beside the table
+// and are looked up in the folder it was found in (os::beside), which is not resolved again.
 bool NETOPEN(const os::ResolvedPath& table, std::string dataname, std::string_view opart, int xpara, int nettime,
-             std::string_view dospfad, std::vector<std::string> indexes = {});
+             std::vector<std::string> indexes = {});
 
 // The full file name of the table: folder and drive from dospfad, else the prefix zlw,
 // else the drive plwdf.
@@ -41,5 +42,7 @@ std::vector<std::string> netopen_index_names(int xpara, std::string_view dospfad
 // True when every named index file (name + ".ntx") exists. Otherwise, with indpruef set,
 // reports the missing ones under the form number "S9000    "; sets esca; false.
 bool INDEXIST(const std::vector<std::string>& names);
+// The same on index files resolved already: files[i] is the file of names[i].
+bool INDEXIST(const std::vector<std::string>& names, const std::vector<os::ResolvedPath>& files);
 
 }  // namespace frame

@@ -9,6 +9,11 @@
 
 namespace frame {
 
+// The work areas that keep the tables of the object capture open across its procedures.
+inline constexpr int kCaptureArea = 29;   // the capture table exkdobjekt
+inline constexpr int kDeviceArea = 86;    // the device table geraete
+inline constexpr int kTransferArea = 99;  // the transfer table xkdobjekt
+
 // Closes the named work areas (numbers, aliases or digit texts) in argument order, commits
 // every table still open and selects the area that was selected before. Up to 12 areas.
 bool ZU(const std::vector<rt::Value>& areas = {});

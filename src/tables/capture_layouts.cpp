@@ -4,6 +4,12 @@
 
 namespace tables {
 
+void add_device_groups(const std::array<int, kDeviceInputs>& widths) {
+    for (const DeviceGroup& gruppe : kDeviceGroups) {
+        for (std::size_t k = 0; k < kDeviceInputs; ++k) SATZ(gruppe[k], "C", widths[k], 0);
+    }
+}
+
 bool KD7() {
     SATZ("OBNR", "C", 8, 0);
     SATZ("OBBEZ", "C", 30, 0);
@@ -30,42 +36,7 @@ bool KD7() {
     SATZ("WARTMONAT", "C", 2, 0);
     SATZ("WARTJAHR", "N", 2, 0);
     // The six device groups, in the order of the device columns "1" to "6".
-    SATZ("KESSEL", "C", 15, 0);
-    SATZ("KETYP", "C", 15, 0);
-    SATZ("KEFABR", "C", 15, 0);
-    SATZ("KEBJ", "C", 4, 0);
-    SATZ("KENR", "C", 20, 0);
-    SATZ("KEKW", "C", 20, 0);
-    SATZ("BRENNER", "C", 15, 0);
-    SATZ("BRTYP", "C", 15, 0);
-    SATZ("BRFABR", "C", 15, 0);
-    SATZ("BRBJ", "C", 4, 0);
-    SATZ("BRNR", "C", 20, 0);
-    SATZ("BRKW", "C", 20, 0);
-    SATZ("BOILER", "C", 15, 0);
-    SATZ("BOTYP", "C", 15, 0);
-    SATZ("BOFABR", "C", 15, 0);
-    SATZ("BOBJ", "C", 4, 0);
-    SATZ("BONR", "C", 20, 0);
-    SATZ("BOKW", "C", 20, 0);
-    SATZ("PUMPE", "C", 15, 0);
-    SATZ("PUTYP", "C", 15, 0);
-    SATZ("PUFABR", "C", 15, 0);
-    SATZ("PUBJ", "C", 4, 0);
-    SATZ("PUNR", "C", 20, 0);
-    SATZ("PUKW", "C", 20, 0);
-    SATZ("FEST", "C", 15, 0);
-    SATZ("FESTTYP", "C", 15, 0);
-    SATZ("FESTFABR", "C", 15, 0);
-    SATZ("FESTBJ", "C", 4, 0);
-    SATZ("FESTNR", "C", 20, 0);
-    SATZ("FESTKW", "C", 20, 0);
-    SATZ("FEST2", "C", 15, 0);
-    SATZ("FEST2TYP", "C", 15, 0);
-    SATZ("FEST2FABR", "C", 15, 0);
-    SATZ("FEST2BJ", "C", 4, 0);
-    SATZ("FEST2NR", "C", 20, 0);
-    SATZ("FEST2KW", "C", 20, 0);
+    add_device_groups({15, 15, 15, 4, 20, 20});
     SATZ("WARTMUST", "C", 10, 0);
     SATZ("REPMUST", "C", 10, 0);
     SATZ("RECHFORM", "C", 10, 0);

@@ -1,6 +1,7 @@
 #include "tables/service_layouts.h"
 
 #include "runtime/variables.h"
+#include "tables/capture_layouts.h"
 #include "tables/satz.h"
 
 namespace tables {
@@ -214,42 +215,8 @@ bool KD28() {
     SATZ("OBTEL", "C", 16, 0);
     SATZ("OBFAX", "C", 16, 0);
     SATZ("OBFUNK", "C", 16, 0);
-    SATZ("KESSEL", "C", 15, 0);
-    SATZ("KETYP", "C", 15, 0);
-    SATZ("KEFABR", "C", 15, 0);
-    SATZ("KEBJ", "C", 4, 0);
-    SATZ("KENR", "C", 15, 0);
-    SATZ("KEKW", "C", 7, 0);
-    SATZ("BRENNER", "C", 15, 0);
-    SATZ("BRTYP", "C", 15, 0);
-    SATZ("BRFABR", "C", 15, 0);
-    SATZ("BRBJ", "C", 4, 0);
-    SATZ("BRNR", "C", 15, 0);
-    SATZ("BRKW", "C", 7, 0);
-    SATZ("BOILER", "C", 15, 0);
-    SATZ("BOTYP", "C", 15, 0);
-    SATZ("BOFABR", "C", 15, 0);
-    SATZ("BOBJ", "C", 4, 0);
-    SATZ("BONR", "C", 15, 0);
-    SATZ("BOKW", "C", 7, 0);
-    SATZ("PUMPE", "C", 15, 0);
-    SATZ("PUTYP", "C", 15, 0);
-    SATZ("PUFABR", "C", 15, 0);
-    SATZ("PUBJ", "C", 4, 0);
-    SATZ("PUNR", "C", 15, 0);
-    SATZ("PUKW", "C", 7, 0);
-    SATZ("FEST", "C", 15, 0);
-    SATZ("FESTTYP", "C", 15, 0);
-    SATZ("FESTFABR", "C", 15, 0);
-    SATZ("FESTBJ", "C", 4, 0);
-    SATZ("FESTNR", "C", 15, 0);
-    SATZ("FESTKW", "C", 7, 0);
-    SATZ("FEST2", "C", 15, 0);
-    SATZ("FEST2TYP", "C", 15, 0);
-    SATZ("FEST2FABR", "C", 15, 0);
-    SATZ("FEST2BJ", "C", 4, 0);
-    SATZ("FEST2NR", "C", 15, 0);
-    SATZ("FEST2KW", "C", 7, 0);
+    // The capture record's device groups under the same names, with widths of their own.
+    add_device_groups({15, 15, 15, 4, 15, 7});
     SATZ("WARTBETRAG", "N", 7, 2);
     return true;
 }

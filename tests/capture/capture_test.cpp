@@ -8,6 +8,7 @@
 #include "frame/installation.h"
 #include "kit/keys.h"
 #include "runtime/text.h"
+#include "support/process_state.h"
 #include "tables/capture_layouts.h"
 #include "tables/structure_table.h"
 
@@ -22,11 +23,13 @@ struct PathCase {
 };
 void PrintTo(const PathCase& c, std::ostream* os) { *os << c.what; }
 
-class TransferPath : public ::testing::TestWithParam<PathCase> {};
+class TransferPath : public ::testing::TestWithParam<PathCase> {
+protected:
+    test::ProcessState state;
+};
 
 TEST_P(TransferPath, DriveAndFolderMakeThePath) {
     const PathCase& c = GetParam();
-    rt::release_all();
     rt::Frame f("VORNALIX");
     rt::assign("translw", c.lw);
     rt::assign("transpfad", rt::PADR(c.pfad, 30));

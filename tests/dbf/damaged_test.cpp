@@ -3,9 +3,12 @@
 // data/<reader>/ and run here as well.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
+#include "dbf/memo_file.h"
 #include "dbf/ntx_index.h"
 #include "dbf/table.h"
 #include "fixture.h"
@@ -186,33 +189,61 @@ TEST_F(Damaged, AnIndexShortenedWhileOpenSharedGivesAnErrorNotASignal) {
     }
 }
 
+// The inputs kept in data/<reader>/ (small damaged files of the kinds the fuzzers in fuzz/
+// look for) go through their reader as its fuzzer drives it, from memory, and as a file of
+// the table. Each reads to its end or stops with a run-time error naming the file; a crash,
+// a hang or another exception fails here, under the input's name.
 TEST_F(Damaged, FuzzerFindingsStayHarmless) {
-    std::filesystem::path data = QOR_DBF_TEST_DATA;
-    std::error_code ec;
-    for (const char* reader : {"dbf", "dbt", "ntx"}) {
-        for (std::filesystem::directory_iterator it(data / reader, ec), end; !ec && it != end; it.increment(ec)) {
-            SCOPED_TRACE(it->path().string());
-            std::string input = [&] {
-                std::ifstream in(it->path(), std::ios::binary);
-                return std::string(std::istreambuf_iterator<char>(in), {});
-            }();
-            try {
-                if (std::string(reader) == "ntx") {
+    const std::filesystem::path data = QOR_DBF_TEST_DATA;
+    for (const char* f : {"t.dbf", "t.dbt", "t.ntx"}) std::filesystem::copy_file(file(f), file(std::string(f) + ".good"));
+    for (const std::string reader : {"dbf", "dbt", "ntx"}) {
+        std::vector<std::filesystem::path> inputs;
+        for (const auto& e : std::filesystem::directory_iterator(data / reader)) inputs.push_back(e.path());
+        ASSERT_FALSE(inputs.empty()) << data / reader;
+        std::sort(inputs.begin(), inputs.end());
+        for (const std::filesystem::path& path : inputs) {
+            SCOPED_TRACE(reader + "/" + path.filename().string());
+            std::ifstream in(path, std::ios::binary);
+            const std::string input((std::istreambuf_iterator<char>(in)), {});
+            for (const char* f : {"t.dbf", "t.dbt", "t.ntx"})
+                std::filesystem::copy_file(file(std::string(f) + ".good"), file(f),
+                                           std::filesystem::copy_options::overwrite_existing);
+            auto harmless = [&](const char* named, const std::function<void()>& read) {
+                try {
+                    read();
+                } catch (const rt::Error& e) {
+                    EXPECT_NE(e.filename().find(named), std::string::npos) << e.description();
+                }
+                DBCLOSEALL();
+            };
+            if (reader == "dbf") {
+                write_bytes("t.dbf", input);
+                harmless("t.dbf", [] { read_everything(false); });
+            } else if (reader == "dbt") {
+                // as the fuzzer: four bytes pick a block, the rest is the memo file
+                const std::string memo = input.size() > 4 ? input.substr(4) : "";
+                uint32_t block = input.size() >= 4 ? le32(input, 0) % 64 : 0;
+                harmless("t.dbt", [&] {
+                    MemoFile m;
+                    m.attach(Image(memo), file("t.dbt"));
+                    m.read(block);
+                });
+                write_bytes("t.dbt", memo);
+                harmless("t.dbt", [] { read_everything(false); });
+            } else {
+                harmless("t.ntx", [&] {
                     DbfFile d;
                     d.open(file("t.dbf"), true);
                     NtxIndex ix;
-                    ix.open(Image(input), "t.ntx", d.fields());
+                    ix.open(Image(input), file("t.ntx"), d.fields());
                     ix.all();
-                } else if (std::string(reader) == "dbt") {
-                    write_bytes("t.dbt", input.size() > 4 ? input.substr(4) : "");
-                    read_everything(false);
-                } else {
-                    write_bytes("t.dbf", input);
-                    read_everything(false);
-                }
-            } catch (const rt::Error&) {
+                    int steps = 0;
+                    for (auto e = ix.last(); e && steps < 1000; e = ix.prev(*e)) ++steps;
+                    ix.seek("1");
+                });
+                write_bytes("t.ntx", input);
+                for (bool shared : {false, true}) harmless("t.ntx", [&] { read_everything(true, shared); });
             }
-            DBCLOSEALL();
         }
     }
 }

@@ -16,6 +16,7 @@
 #include "runtime/settings.h"
 #include "runtime/variables.h"
 #include "support/other_program.h"
+#include "support/process_state.h"
 #include "support/temp_dir.h"
 
 using test::run_in_child;
@@ -25,14 +26,7 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(root / "c");
         os::init_drives(root);
-        rt::reset_settings();
         rt::SET(rt::SET_EXCLUSIVE, true);
-    }
-    void TearDown() override {
-        db::DBCLOSEALL();
-        db::areas().staged().drop_all();  // an export's copy that a test left unused
-        rt::set_field_access(nullptr);
-        rt::reset_settings();
     }
     std::filesystem::path file(const std::string& name) const { return root / "c" / name; }
     std::string bytes(const std::string& name) const {
@@ -45,6 +39,7 @@ protected:
     }
     test::TempDir temp{"qor-dbf"};
     std::filesystem::path root = temp.path();
+    test::ProcessState state;
 };
 
 // The table C:\t with its memo file, its index on OBNR and the keys A, B and C, closed again.

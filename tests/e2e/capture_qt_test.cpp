@@ -110,8 +110,7 @@ TEST_F(CaptureQt, FillsTheDeviceCaptureFormAndSavesItsPicture) {
     });
     driver.start(40);
     kit::set_view(qt.get());
-    rt::release_all();
-    rt::reset_settings();
+    test::ProcessState::start_values();
     int code = os::run_program([] {
         program::APPSYS();
         program::MAIN();

@@ -146,8 +146,7 @@ TEST_F(CaptureRun, SecondRunImportsTheDeviceFieldsAndTheNoteAndKeepsTheOthers) {
     // The transfer record of object 001 gets every one of the 37 fields filled; the capture
     // record holds other data, also in fields the transfer leaves blank.
     std::vector<std::pair<std::string, rt::Value>> transfer, capture;
-    for (const char* f : capture::kImportFields) {
-        std::string name = f;
+    for (const std::string& name : capture::import_fields()) {
         if (name == "INFO") continue;
         transfer.emplace_back(name, name == "KEBJ" ? std::string("2001") : "T-" + name);
     }

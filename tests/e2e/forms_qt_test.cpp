@@ -239,10 +239,7 @@ protected:
             s.act(f);
         });
         user.start(10);
-        rt::release_all();
-        rt::reset_settings();
-        kit::clear_key_bindings();
-        kit::clear_posted_events();
+        test::ProcessState::start_values();
         kit::install_error_presenter();
         os::run_program([] {
             program::APPSYS();

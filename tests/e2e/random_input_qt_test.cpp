@@ -252,10 +252,7 @@ TEST_P(RandomInput, NeverCrashesEndsFormsOnlyByTheirExitsAndLeavesSoundTables) {
         ++runs;
         kit::set_view(qt.get());
         kit::install_error_presenter();
-        rt::release_all();
-        rt::reset_settings();
-        kit::clear_key_bindings();
-        kit::clear_posted_events();
+        test::ProcessState::start_values();
         const int code = os::run_program([] {
             program::APPSYS();
             program::MAIN();

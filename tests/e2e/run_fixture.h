@@ -31,6 +31,7 @@
 #include "runtime/settings.h"
 #include "runtime/text.h"
 #include "runtime/variables.h"
+#include "support/process_state.h"
 #include "support/temp_dir.h"
 #include "tables/installation.h"
 
@@ -68,6 +69,7 @@ protected:
     test::TempDir temp{"qor-e2e"};
     fs::path root = temp.path();
     std::unique_ptr<View> v = std::make_unique<View>();
+    test::ProcessState state;
 
     View& view() { return *v; }
 
@@ -77,19 +79,10 @@ protected:
         db::install();
         tables::set_up_installation('C', [](const std::string&) {});
     }
-    void TearDown() override {
-        db::DBCLOSEALL();
-        kit::set_view(nullptr);
-        os::set_error_presenter(nullptr);
-        rt::release_all();
-    }
 
     // One run of the program; returns its exit code. The script must be used up.
     int run() {
-        rt::release_all();
-        rt::reset_settings();
-        kit::clear_key_bindings();
-        kit::clear_posted_events();
+        test::ProcessState::start_values();
         os::init_drives(root);
         db::install();
         kit::install_error_presenter();

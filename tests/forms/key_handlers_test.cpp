@@ -6,6 +6,7 @@
 #include "kit/form_runner.h"
 #include "kit/keys.h"
 #include "runtime/variables.h"
+#include "support/process_state.h"
 
 namespace {
 
@@ -22,13 +23,12 @@ int call(forms::KeyHandler h, int key, int event = kit::kEvKeyboard) {
 class KeyHandlers : public ::testing::Test {
 protected:
     void SetUp() override {
-        rt::release_all();
         for (const char* n : {"esca", "auswahl", "auswahl1", "persnrsuch", "artsuchdf", "artsch", "persnr"})
             rt::PUBLIC(n);
         rt::assign("auswahl", 4);
         rt::assign("auswahl1", 0);
     }
-    void TearDown() override { rt::release_all(); }
+    test::ProcessState state;
 };
 
 TEST_F(KeyHandlers, CodesPerKey) {

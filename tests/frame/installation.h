@@ -17,6 +17,7 @@
 #include "runtime/settings.h"
 #include "runtime/variables.h"
 #include "support/other_program.h"
+#include "support/process_state.h"
 #include "support/temp_dir.h"
 
 namespace test {
@@ -26,26 +27,17 @@ protected:
     TempDir temp{"qor-frame"};
     std::filesystem::path root = temp.path();
     kit::scripted::ScriptedView view;
+    ProcessState state;
 
     void SetUp() override {
         std::filesystem::create_directories(root / "c");
         os::init_drives(root);
-        rt::release_all();
-        rt::reset_settings();
-        kit::clear_key_bindings();
         db::install();
         kit::set_view(&view);
     }
     void TearDown() override {
         db::DBCLOSEALL();
-        os::run_exit_procedures();
-        kit::set_view(nullptr);
-        rt::release_all();
-    }
-
-    void touch(const std::filesystem::path& p, const std::string& content = "x") {
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p) << content;
+        os::run_exit_procedures();  // the end of the run the test stands for
     }
 
     // The device table C:\qor\geraete (GERAET, TITEL), empty, with its index on GERAET.
@@ -73,3 +65,5 @@ protected:
 };
 
 }  // namespace test
+
+using test::touch;

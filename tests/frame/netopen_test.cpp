@@ -43,11 +43,25 @@ TEST_F(Netopen, ResolvedTableIsTheFileOpened) {
     std::filesystem::copy_file(root / "c" / "qor" / "anders.dbf", root / "c" / "qor" / "Geraete.dbf");
     ASSERT_NE(os::resolve(table.dos), table.path);
     db::DBSELECTAREA(86);
-    EXPECT_TRUE(frame::NETOPEN(table, "geraete", "S", 1, 10, "\\qor\\", {"geraete"}));
+    EXPECT_TRUE(frame::NETOPEN(table, "geraete", "S", 1, 10, {"geraete"}));
     EXPECT_EQ(db::ALIAS(), "GERAETE");
     EXPECT_GT(db::FIELDPOS("TITEL"), 0);
     EXPECT_EQ(db::ORDCOUNT(), 1);
     EXPECT_FALSE(rt::mvar("esca").truthy());
+}
+
+// Its index is looked up in the folder the table was found in, even when by then the index's
+// written name would find another folder (one whose case matches exactly, made in between).
+TEST_F(Netopen, IndexOfAResolvedTableComesFromTheTablesFolder) {
+    const os::ResolvedPath table("C:\\QOR\\geraete.dbf");
+    std::filesystem::create_directories(root / "c" / "QOR");
+    touch(root / "c" / "QOR" / "geraete.ntx", "kein Index");
+    ASSERT_NE(os::resolve("C:\\QOR\\geraete.ntx").parent_path(), table.path.parent_path());
+    db::DBSELECTAREA(86);
+    EXPECT_TRUE(frame::NETOPEN(table, "geraete", "S", 1, 10, {"geraete"}));
+    EXPECT_EQ(db::ORDCOUNT(), 1);
+    EXPECT_FALSE(rt::mvar("esca").truthy());
+    EXPECT_TRUE(view.boxes().empty());
 }
 
 TEST_F(Netopen, TableNameWithLeadingDigitOpensUnderTheKAlias) {

@@ -9,6 +9,7 @@
 using namespace kittest;
 using kit::kKeyEnter;
 using kit::kKeyEsc;
+using FormRunner = KitTest;
 
 namespace {
 
@@ -147,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A character the input's picture cannot hold is refused with the view's sign, once for
 // each; the characters it holds are taken.
-TEST_F(KitTest, RefusedCharacterGivesTheViewsSign) {
+TEST_F(FormRunner, RefusedCharacterGivesTheViewsSign) {
     rt::PUBLIC("jahr", "    ");
     rt::Array l = rt::array();
     input(l, "jahr", 3, 27, "9999");
@@ -160,7 +161,7 @@ TEST_F(KitTest, RefusedCharacterGivesTheViewsSign) {
 // A date input takes no date that does not exist: leaving it gives the sign of a refused
 // key and keeps the focus and the typed text, the variable keeps its date; a date that
 // exists is taken.
-TEST_F(KitTest, DateThatDoesNotExistIsRefusedAndTheInputStays) {
+TEST_F(FormRunner, DateThatDoesNotExistIsRefusedAndTheInputStays) {
     rt::SET(rt::SET_DATEFORMAT, "dd.mm.yy");
     rt::SET(rt::SET_EPOCH, 1950);
     struct Case {
@@ -190,7 +191,7 @@ TEST_F(KitTest, DateThatDoesNotExistIsRefusedAndTheInputStays) {
     kit::set_view(&v);
 }
 
-TEST_F(KitTest, FailedValidationKeepsTheFocusUntilTheValueIsValid) {
+TEST_F(FormRunner, FailedValidationKeepsTheFocusUntilTheValueIsValid) {
     rt::PUBLIC("zugriff", "J");
     rt::PUBLIC("zweite", "  ");
     int calls = 0;
@@ -204,7 +205,7 @@ TEST_F(KitTest, FailedValidationKeepsTheFocusUntilTheValueIsValid) {
     EXPECT_EQ(rt::mvar("zweite").text(), "ab");
 }
 
-TEST_F(KitTest, FocusStaysOnTheRefusedInput) {
+TEST_F(FormRunner, FocusStaysOnTheRefusedInput) {
     rt::PUBLIC("zugriff", "J");
     rt::PUBLIC("zweite", "  ");
     rt::Array l = rt::array();
@@ -216,7 +217,7 @@ TEST_F(KitTest, FocusStaysOnTheRefusedInput) {
     EXPECT_EQ(v.forms()[0].last.entries[0].text, "X");
 }
 
-TEST_F(KitTest, EnterInTheLastInputAcceptsOnlyAFormWithoutButtons) {
+TEST_F(FormRunner, EnterInTheLastInputAcceptsOnlyAFormWithoutButtons) {
     rt::PUBLIC("a", "J");
     {
         rt::Array l = rt::array();
@@ -236,7 +237,7 @@ TEST_F(KitTest, EnterInTheLastInputAcceptsOnlyAFormWithoutButtons) {
     }
 }
 
-TEST_F(KitTest, EscCancelsAndKeepsWhatWasLeftBefore) {
+TEST_F(FormRunner, EscCancelsAndKeepsWhatWasLeftBefore) {
     rt::PUBLIC("erste", "   ");
     rt::PUBLIC("zweite", "   ");
     rt::Array l = rt::array();
@@ -249,7 +250,7 @@ TEST_F(KitTest, EscCancelsAndKeepsWhatWasLeftBefore) {
     EXPECT_EQ(rt::mvar("zweite").text(), "   ");
 }
 
-TEST_F(KitTest, ButtonsEndTheFormWithTheirExitCodes) {
+TEST_F(FormRunner, ButtonsEndTheFormWithTheirExitCodes) {
     rt::PUBLIC("a", "J");
     for (auto [caption, expected] : {std::pair{"OK", true}, std::pair{"Abbruch", false}}) {
         rt::Array l = rt::array();
@@ -264,14 +265,14 @@ TEST_F(KitTest, ButtonsEndTheFormWithTheirExitCodes) {
     }
 }
 
-TEST_F(KitTest, ClosingTheWindowCountsAsCancel) {
+TEST_F(FormRunner, ClosingTheWindowCountsAsCancel) {
     rt::Array l = rt::array();
     text(l, "Nur Text", 1, 1);
     v.script().form().close();
     EXPECT_FALSE(readgui(l, "T"));
 }
 
-TEST_F(KitTest, AcceptingRunsTheValidationOfTheFocusedInput) {
+TEST_F(FormRunner, AcceptingRunsTheValidationOfTheFocusedInput) {
     rt::PUBLIC("a", "J");
     int calls = 0;
     rt::Array l = rt::array();
@@ -284,7 +285,7 @@ TEST_F(KitTest, AcceptingRunsTheValidationOfTheFocusedInput) {
 }
 
 // The handler sees every event first; its action codes steer the runner.
-TEST_F(KitTest, KeyHandlerCodes) {
+TEST_F(FormRunner, KeyHandlerCodes) {
     rt::PUBLIC("a", " ");
     rt::PUBLIC("b", " ");
     rt::PUBLIC("c", " ");
@@ -332,7 +333,7 @@ TEST_F(KitTest, KeyHandlerCodes) {
     EXPECT_EQ(rt::mvar("b").text(), "x");  // not left, so not written
 }
 
-TEST_F(KitTest, DisplayEntriesShowTheCurrentValue) {
+TEST_F(FormRunner, DisplayEntriesShowTheCurrentValue) {
     rt::PUBLIC("kundenname", std::string(30, ' '));
     rt::Array l = rt::array();
     text(l, rt::block([](std::span<rt::Value>) { return rt::mvar("kundenname"); }), 8.5, 50);
@@ -349,7 +350,7 @@ TEST_F(KitTest, DisplayEntriesShowTheCurrentValue) {
 }
 
 // A button action runs a J/N question; its form returns to the one below it.
-TEST_F(KitTest, NestedFormFromAButtonAction) {
+TEST_F(FormRunner, NestedFormFromAButtonAction) {
     rt::PUBLIC("translw", "C");
     rt::PUBLIC("lzantwort", "J");
     rt::PUBLIC("geleert", false);
@@ -375,7 +376,7 @@ TEST_F(KitTest, NestedFormFromAButtonAction) {
     EXPECT_EQ(v.current_form(), nullptr);
 }
 
-TEST_F(KitTest, GetListIsEmptiedInPlaceByTheFormLoopNotByTheRunner) {
+TEST_F(FormRunner, GetListIsEmptiedInPlaceByTheFormLoopNotByTheRunner) {
     rt::PUBLIC("a", "J");
     rt::Array l = rt::array();
     rt::Array holder = l;  // another variable holding the same list
@@ -388,7 +389,7 @@ TEST_F(KitTest, GetListIsEmptiedInPlaceByTheFormLoopNotByTheRunner) {
 }
 
 // After "Transfer leeren" selected another area, the inputs still write the capture record.
-TEST_F(KitTest, FieldLinkKeepsItsWorkArea) {
+TEST_F(FormRunner, FieldLinkKeepsItsWorkArea) {
     FakeFields fields;
     fields.add(29, "KETYP", "               ");
     fields.add(99, "OBNR", "        ");
@@ -409,7 +410,7 @@ TEST_F(KitTest, FieldLinkKeepsItsWorkArea) {
     EXPECT_EQ(rt::mvar("ketyp").text(), "Variable");
 }
 
-TEST_F(KitTest, MPrefixAlwaysBindsTheVariable) {
+TEST_F(FormRunner, MPrefixAlwaysBindsTheVariable) {
     FakeFields fields;
     fields.add(35, "FFZ", 30.0);
     fields.selected = 35;
@@ -424,7 +425,7 @@ TEST_F(KitTest, MPrefixAlwaysBindsTheVariable) {
     EXPECT_DOUBLE_EQ(fields.areas[35]["FFZ"].num(), 30.0);
 }
 
-TEST_F(KitTest, ObjectAnchorReceivesTheFrameObject) {
+TEST_F(FormRunner, ObjectAnchorReceivesTheFrameObject) {
     rt::PUBLIC("oStatic1");
     rt::Array l = rt::array();
     rt::AADD(l, kit::DC_GETTEMPLATE(1, 1));
@@ -438,7 +439,7 @@ TEST_F(KitTest, ObjectAnchorReceivesTheFrameObject) {
     EXPECT_EQ(v.forms()[0].opened.grid_cols, 200);
 }
 
-TEST_F(KitTest, F1BoundTwiceRunsOncePerPressAndNotWhileItRuns) {
+TEST_F(FormRunner, F1BoundTwiceRunsOncePerPressAndNotWhileItRuns) {
     int runs = 0;
     rt::Value help = rt::block([&](std::span<rt::Value>) {
         ++runs;
@@ -465,7 +466,7 @@ TEST_F(KitTest, F1BoundTwiceRunsOncePerPressAndNotWhileItRuns) {
     EXPECT_EQ(kit::LASTKEY(), kit::inkey_code(kKeyEnter));
 }
 
-TEST_F(KitTest, InkeyEndsEarlyOnAKeyAndConsumesIt) {
+TEST_F(FormRunner, InkeyEndsEarlyOnAKeyAndConsumesIt) {
     v.script().inkey().wait(2).keys("x");
     EXPECT_EQ(kit::INKEY(10), 'x');
     EXPECT_DOUBLE_EQ(v.clock(), 2);
@@ -477,7 +478,7 @@ TEST_F(KitTest, InkeyEndsEarlyOnAKeyAndConsumesIt) {
     EXPECT_EQ(kit::INKEY(0), kit::kInkeyF1);
 }
 
-TEST_F(KitTest, ScriptThatRunsOutFailsClearly) {
+TEST_F(FormRunner, ScriptThatRunsOutFailsClearly) {
     rt::PUBLIC("a", "J");
     rt::Array l = rt::array();
     input(l, "a", 3, 5);
@@ -495,7 +496,7 @@ TEST_F(KitTest, ScriptThatRunsOutFailsClearly) {
     EXPECT_THROW(readgui(l2, "ohne Skript"), kit::scripted::ScriptError);
 }
 
-TEST_F(KitTest, ErrorInABlockLeavesThroughTheRunner) {
+TEST_F(FormRunner, ErrorInABlockLeavesThroughTheRunner) {
     rt::Array l = rt::array();
     button(l, "Fehler", 37, 0, [](std::span<rt::Value>) -> rt::Value { throw rt::Error("kaputt", "TEST"); });
     v.script().form().click("Fehler");
@@ -504,7 +505,7 @@ TEST_F(KitTest, ErrorInABlockLeavesThroughTheRunner) {
     EXPECT_EQ(kit::FormRunner::current(), nullptr);
 }
 
-TEST_F(KitTest, FormRecordShowsKindsPositionsAndCaptions) {
+TEST_F(FormRunner, FormRecordShowsKindsPositionsAndCaptions) {
     rt::PUBLIC("arbdatum", rt::make_date(2026, 12, 14));
     rt::SET(rt::SET_DATEFORMAT, "dd.mm.yy");
     rt::Array l = rt::array();

@@ -1,5 +1,5 @@
-// Shared set-up of the kit tests: the scripted view installed, variables and bindings
-// fresh, and small builders for the entries the system's forms use.
+// Shared set-up of the kit tests: the scripted view installed, the process state as at the
+// program's start (support/process_state.h), and small builders for the entries the system's forms use.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,28 +14,18 @@
 #include "runtime/settings.h"
 #include "runtime/text.h"
 #include "runtime/variables.h"
+#include "support/process_state.h"
 
 namespace kittest {
 
 namespace setting = kit::setting;
 
-// Variables, settings, key bindings and posted events as at the program's start.
-inline void fresh_state() {
-    rt::release_all();
-    rt::reset_settings();
-    kit::clear_key_bindings();
-    kit::clear_posted_events();
-}
-
 class KitTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        fresh_state();
-        kit::set_view(&v);
-    }
-    void TearDown() override { kit::set_view(nullptr); }
+    void SetUp() override { kit::set_view(&v); }
 
     kit::scripted::ScriptedView v;
+    test::ProcessState state;
 };
 
 inline void text(const rt::Array& l, const rt::Value& caption, double row, double col) {

@@ -6,6 +6,7 @@
 #include "runtime/error.h"
 
 using namespace kittest;
+using Boxes = KitTest;
 
 namespace {
 // DC_MSGBOX as the system's NBOX calls it.
@@ -17,7 +18,7 @@ bool nbox(double wait, const std::vector<std::string>& lines, rt::Value font = "
 }
 }  // namespace
 
-TEST_F(KitTest, BoxClosesByItselfAfterItsWait) {
+TEST_F(Boxes, BoxClosesByItselfAfterItsWait) {
     std::string first = std::string(80, ' ') + "EX0022  " + "   ";
     EXPECT_TRUE(nbox(5, {first, "Die Dateien wurden nicht übertragen    "_cp}));
     ASSERT_EQ(v.boxes().size(), 1u);
@@ -27,13 +28,13 @@ TEST_F(KitTest, BoxClosesByItselfAfterItsWait) {
     EXPECT_DOUBLE_EQ(v.clock(), 5);
 }
 
-TEST_F(KitTest, UserMayCloseABoxEarly) {
+TEST_F(Boxes, UserMayCloseABoxEarly) {
     v.script().box().wait(1).key(kit::kKeyEnter);
     EXPECT_TRUE(nbox(8, {"x"}));
     EXPECT_DOUBLE_EQ(v.clock(), 1);
 }
 
-TEST_F(KitTest, BoxWithoutPositiveWaitStaysUntilClosed) {
+TEST_F(Boxes, BoxWithoutPositiveWaitStaysUntilClosed) {
     for (rt::Value wait : {rt::Value(0), rt::Value(false), rt::Value(-3)}) {
         v.script().box().wait(1000).click("");
         rt::Array a = rt::array({"Hinweis"});
@@ -46,7 +47,7 @@ TEST_F(KitTest, BoxWithoutPositiveWaitStaysUntilClosed) {
 
 // The text-line length check of the defaults editor: a box from a validation. Closing the
 // box must not run the validation again.
-TEST_F(KitTest, BoxFromAValidationRunsItOnce) {
+TEST_F(Boxes, BoxFromAValidationRunsItOnce) {
     rt::PUBLIC("kdartlaenge", 0.0);
     rt::PUBLIC("ckdartlaenge", std::string(40, ' '));
     int calls = 0;
@@ -72,7 +73,7 @@ TEST_F(KitTest, BoxFromAValidationRunsItOnce) {
     EXPECT_EQ(v.forms()[0].last.entries[0].text, "Wert muss 0 oder >= 40 sein             ");
 }
 
-TEST_F(KitTest, QuestionBoxAnswers) {
+TEST_F(Boxes, QuestionBoxAnswers) {
     v.script().box().keys("n");
     v.script().box().key(kit::kKeyEnter);
     rt::Array a = rt::array({"Wirklich?"});
@@ -90,7 +91,7 @@ TEST(LangTexts, GermanTextsByNumber) {
     EXPECT_EQ(kit::DC_LANGMSG(4018), "Spalten");
 }
 
-TEST_F(KitTest, ErrorBoxOffersRetryOnlyWhenPossible) {
+TEST_F(Boxes, ErrorBoxOffersRetryOnlyWhenPossible) {
     rt::Error e("Datei kann nicht geöffnet werden"_cp, "DBUSEAREA", "C:\\QOR\\EXKDOBJEKT.DBF", 13, true);
     v.script().box().keys("w");
     v.script().box().key(kit::kKeyEsc);
@@ -104,7 +105,7 @@ TEST_F(KitTest, ErrorBoxOffersRetryOnlyWhenPossible) {
     EXPECT_EQ(v.boxes()[0].lines[2], "Datei: C:\\QOR\\EXKDOBJEKT.DBF");
 }
 
-TEST_F(KitTest, ExtraBlockRunsOnceWhenTheDialogIsShown) {
+TEST_F(Boxes, ExtraBlockRunsOnceWhenTheDialogIsShown) {
     int runs = 0;
     std::size_t forms_open = 0;
     rt::Array l = rt::array();

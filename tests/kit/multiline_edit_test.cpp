@@ -6,6 +6,8 @@
 #include "runtime/dates.h"
 
 using namespace kittest;
+using DialogLoop = KitTest;
+using Calendar = KitTest;
 
 TEST(MultiLineEdit, PositionsCountCrLfAsCharacters) {
     kit::MultiLineEdit m;
@@ -58,7 +60,7 @@ TEST(MultiLineEdit, StandardKeysEditTheStoredText) {
 
 // A dialog loop of its own: posted events come first, then the user's; a button's action
 // runs when its event is handed to it.
-TEST_F(KitTest, DialogLoopPollsTheQueue) {
+TEST_F(DialogLoop, PollsTheQueue) {
     auto dlg = std::make_shared<kit::Dialog>();
     dlg->title = "Detailinformation";
     auto mle = dlg->add(std::make_shared<kit::MultiLineEdit>());
@@ -108,7 +110,7 @@ TEST(AppWindow, CenterControlOnTheParent) {
 }
 
 // The pop-up calendar as the system sets it up: buttons from the form-list hook.
-TEST_F(KitTest, CalendarRunsItsFormWithTheHooksButtons) {
+TEST_F(Calendar, RunsItsFormWithTheHooksButtons) {
     auto cal = kit::DC_CALENDAR();
     cal->current = rt::make_date(2021, 12, 24);
     cal->weekday_tooltip = rt::block([](std::span<rt::Value> a) {
@@ -139,7 +141,7 @@ TEST_F(KitTest, CalendarRunsItsFormWithTheHooksButtons) {
 
 // The calendar's day and month buttons refresh their own form; once the calendar has closed
 // its list, entries and blocks are freed (no list -> entry -> block -> list cycle).
-TEST_F(KitTest, ClosedCalendarFreesItsFormList) {
+TEST_F(Calendar, FreesItsFormListWhenClosed) {
     kit::ListRef list;
     auto cal = kit::DC_CALENDAR();
     cal->current = rt::make_date(2021, 12, 24);

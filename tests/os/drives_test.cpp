@@ -26,6 +26,20 @@ TEST_F(TempRoot, NewNamesKeepTheirCase) {
     EXPECT_EQ(os::resolve("C:\\QOR\\Neu\\Datei.DBF"), root / "c" / "qor" / "Neu" / "Datei.DBF");
 }
 
+// A file beside a resolved one comes from the same folder, found without regard to case or
+// named as written when missing, and keeps the written name for the messages.
+TEST_F(TempRoot, AFileBesideAResolvedOneIsInItsFolder) {
+    touch(root / "c" / "qor" / "xkdobjekt.dbf");
+    touch(root / "c" / "qor" / "XKDOBJEKT.NTX");
+    const os::ResolvedPath table("C:\\QOR\\xkdobjekt.dbf");
+    touch(root / "c" / "QOR" / "xkdobjekt.ntx");  // made later: the written folder now finds it
+    const os::ResolvedPath index = os::beside(table, "xkdobjekt.ntx");
+    EXPECT_EQ(index.path, root / "c" / "qor" / "XKDOBJEKT.NTX");
+    EXPECT_EQ(index.dos, "C:\\QOR\\xkdobjekt.ntx");
+    EXPECT_EQ(os::dos_name(index.path), "C:\\QOR\\xkdobjekt.ntx");
+    EXPECT_EQ(os::beside(table, "Neu.dbt").path, root / "c" / "qor" / "Neu.dbt");
+}
+
 TEST_F(TempRoot, UmlautNamesAreUtf8OnDisk) {
     fs::create_directories(root / "c" / "Büro");
     EXPECT_EQ(os::resolve("C:\\BÜRO"_cp), root / "c" / "Büro");

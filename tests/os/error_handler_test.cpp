@@ -34,7 +34,6 @@ TEST_F(TempRoot, ErrorEndsTheRunWithLogExitProceduresAndCodeOne) {
     EXPECT_NE(log.find("Datei nicht gefunden"), std::string::npos);
     EXPECT_NE(log.find("DBUSEAREA"), std::string::npos);
     EXPECT_NE(log.find("VORNALIX"), std::string::npos);
-    rt::release_all();
 }
 
 TEST_F(TempRoot, QuitEndsNormallyAndRunsExitProcedures) {
@@ -127,5 +126,4 @@ TEST_F(TempRoot, ControlCharactersInTheLogStayOnTheirLine) {
     EXPECT_NE(log.find("Operation:    OP^IX\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Datei:        A:\\trans^@fer^M^J\n"), std::string::npos) << log;
     EXPECT_NE(log.find("  OBJEKT^JSCHLEIFE\n"), std::string::npos) << log;
-    rt::release_all();
 }

@@ -3,6 +3,7 @@
 #include "runtime/compare.h"
 #include "runtime/error.h"
 #include "runtime/settings.h"
+#include "support/process_state.h"
 
 using namespace rt;
 
@@ -15,6 +16,7 @@ struct CmpCase {
 };
 
 TEST(Compare, TextsUnderBothExactSettings) {
+    test::ProcessState state;
     const CmpCase cases[] = {
         {"abc", "ab", true, false, false},
         {"ab", "abc", false, false, false},
@@ -34,7 +36,6 @@ TEST(Compare, TextsUnderBothExactSettings) {
         EXPECT_EQ(eq(c.a, c.b), c.exact) << '"' << c.a << "\" = \"" << c.b << "\" exact";
         EXPECT_EQ(exact_eq(c.a, c.b), c.same);
     }
-    reset_settings();
 }
 
 TEST(Compare, OtherTypes) {

@@ -2,17 +2,17 @@
 
 #include "runtime/dates.h"
 #include "runtime/settings.h"
+#include "support/process_state.h"
 
 using namespace rt;
 
 class Dates : public ::testing::Test {
 protected:
     void SetUp() override {
-        reset_settings();
         SET(SET_DATEFORMAT, "dd.mm.yy");
         SET(SET_EPOCH, 1950);
     }
-    void TearDown() override { reset_settings(); }
+    test::ProcessState state;
 };
 
 TEST_F(Dates, TwoDigitYearsAroundTheEpoch) {
@@ -49,7 +49,7 @@ TEST_F(Dates, StorageForm) {
     EXPECT_TRUE(STOD("        ").empty());
 }
 
-TEST_F(Dates, WeekdayAndParts) {
+TEST_F(Dates, WeekdayCountsFromSundayAsOne) {
     Date d = make_date(2021, 12, 24);  // a Friday
     EXPECT_EQ(DOW(d), 6);
     EXPECT_EQ(MONTH(d), 12);

@@ -6,7 +6,7 @@
 
 using namespace rt;
 
-TEST(Text, TrimFunctions) {
+TEST(Text, TrimCutsBlanksOnlyOnItsOwnSide) {
     EXPECT_EQ(ALLTRIM("  a b  "), "a b");
     EXPECT_EQ(TRIM("  a  "), "  a");
     EXPECT_EQ(LTRIM("  a  "), "a  ");

@@ -5,15 +5,13 @@
 #include "runtime/compare.h"
 #include "runtime/error.h"
 #include "runtime/variables.h"
+#include "support/process_state.h"
 
 using namespace rt;
 
 class Variables : public ::testing::Test {
 protected:
-    void TearDown() override {
-        set_field_access(nullptr);
-        release_all();
-    }
+    test::ProcessState state;
 };
 
 namespace {

@@ -21,4 +21,7 @@ private:
     std::filesystem::path path_;
 };
 
+// Makes the file p, with its folders, holding content.
+void touch(const std::filesystem::path& p, const std::string& content = "x");
+
 }  // namespace test

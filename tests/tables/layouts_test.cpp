@@ -62,7 +62,7 @@ const LayoutCase kLayouts[] = {
 
 void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
-class LayoutTest : public TableTest, public ::testing::WithParamInterface<LayoutCase> {};
+class LayoutTest : public StructureTableTest, public ::testing::WithParamInterface<LayoutCase> {};
 
 // Each layout fills an empty structure table with its fields, and the table created from
 // it has the record length, the fields in the same order and a memo file where it needs one.
@@ -99,7 +99,7 @@ TEST_P(LayoutTest, WritesItsFieldsAndCreatesTheTable) {
 INSTANTIATE_TEST_SUITE_P(AllLayouts, LayoutTest, ::testing::ValuesIn(kLayouts),
                          [](const auto& info) { return std::string(info.param.name); });
 
-using LayoutFigures = TableTest;
+using LayoutFigures = StructureTableTest;
 
 // All 25 layouts one after another in one structure table: every call appends, and the
 // totals by type hold; every field has a valid type, width and decimals.
@@ -195,21 +195,13 @@ TEST_F(LayoutFigures, Kd7FieldsSitAtTheirOffsets) {
         {"WARTEX", 250},   {"WARTVERT", 251},  {"INTERVALL", 252}, {"INTERDAT", 254}, {"WARTDAT", 262},
         {"STOERDAT", 270}, {"WARTBETRAG", 278}, {"WARTMONAT", 285}, {"WARTJAHR", 287},
     };
-    // Six device groups of 89 bytes: name, type, maker, year of build, number, output.
-    const struct {
-        const char* name;
-        const char* prefix;
-        int start;
-    } groups[] = {{"KESSEL", "KE", 289}, {"BRENNER", "BR", 378}, {"BOILER", "BO", 467},
-                  {"PUMPE", "PU", 556},  {"FEST", "FEST", 645},  {"FEST2", "FEST2", 734}};
-    for (const auto& g : groups) {
-        const std::string p = g.prefix;
-        expected.insert(expected.end(), {{g.name, g.start},
-                                         {p + "TYP", g.start + 15},
-                                         {p + "FABR", g.start + 30},
-                                         {p + "BJ", g.start + 45},
-                                         {p + "NR", g.start + 49},
-                                         {p + "KW", g.start + 69}});
+    // Six device groups of 89 bytes, their inputs as the capture layout names them: name,
+    // type, maker, year of build, number, output.
+    const int group_start[] = {289, 378, 467, 556, 645, 734};
+    const int input_offset[tables::kDeviceInputs] = {0, 15, 30, 45, 49, 69};
+    for (std::size_t g = 0; g < tables::kDeviceGroups.size(); ++g) {
+        for (std::size_t k = 0; k < tables::kDeviceInputs; ++k)
+            expected.emplace_back(tables::kDeviceGroups[g][k], group_start[g] + input_offset[k]);
     }
     expected.insert(expected.end(), {{"WARTMUST", 823},
                                      {"REPMUST", 833},

@@ -25,10 +25,10 @@ std::string slurp(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class SetupTool : public TableTest {
+class SetupTool : public StructureTableTest {
 protected:
     void SetUp() override {
-        TableTest::SetUp();
+        StructureTableTest::SetUp();
         fs::remove(root_ / "c");  // the tool makes the drive's folder itself
     }
     ProcessResult setup(std::vector<std::string> args = {}) {

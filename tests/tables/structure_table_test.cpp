@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using CreateFromLayout = TableTest;
+using CreateFromLayout = StructureTableTest;
 
 // Only the new table is left in the folder, and the caller's work area stays selected.
 TEST_F(CreateFromLayout, LeavesOnlyTheNewTableAndTheSelectedArea) {

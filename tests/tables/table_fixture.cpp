@@ -38,31 +38,20 @@ DbfHeader read_dbf_header(const fs::path& file) {
     return h;
 }
 
-void TableTest::SetUp() {
+void StructureTableTest::SetUp() {
     fs::create_directory(root_ / "c");
     os::init_drives(root_);
-    static const bool installed = [] {
-        db::install();
-        return true;
-    }();
-    (void)installed;
-    rt::reset_settings();
-    rt::release_all();
+    db::install();
     rt::PUBLIC("kdartlaenge", 40);
 }
 
-void TableTest::TearDown() {
-    db::DBCLOSEALL();
-    rt::release_all();
-}
-
-void TableTest::open_structure(const std::string& name) {
+void StructureTableTest::open_structure(const std::string& name) {
     tables::create_structure_table("C:\\" + name);
     db::DBUSEAREA(true, "", "C:\\" + name, "", false);
     ASSERT_FALSE(db::NETERR());
 }
 
-std::vector<FieldRow> TableTest::rows() {
+std::vector<FieldRow> StructureTableTest::rows() {
     std::vector<FieldRow> out;
     for (db::DBGOTOP(); !db::Eof(); db::DBSKIP()) {
         out.push_back({rt::TRIM(db::fget("FIELD_NAME").text()), rt::TRIM(db::fget("FIELD_TYPE").text()),

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/process_state.h"
 #include "support/temp_dir.h"
 
 struct FieldRow {
@@ -36,10 +37,9 @@ struct DbfHeader {
 };
 DbfHeader read_dbf_header(const std::filesystem::path& file);
 
-class TableTest : public ::testing::Test {
+class StructureTableTest : public ::testing::Test {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     // Creates and opens (exclusively, in a fresh area) an empty structure table C:\<name>.
     void open_structure(const std::string& name = "stru");
@@ -48,4 +48,5 @@ protected:
 
     test::TempDir temp_{"qor-tables"};
     std::filesystem::path root_ = temp_.path();  // the data root; drive C is root_/c
+    test::ProcessState state_;
 };

@@ -2,7 +2,8 @@
 // only reads) a text, with the control-key commands of a memo editor and a key-help window.
 // The text keeps its code page 850 bytes and its line ends: what comes back is the edit
 // control's stored text (multiline_edit.h), byte for byte what was given but for the
-// user's edits, whatever the widget uses inside.
+// user's edits, whatever the widget uses inside. Its control keys go to the navigator
+// (memo_nav.h) first; "&Hilfe" opens the key-help window (memo_help.h).
 #pragma once
 
 #include <initializer_list>
@@ -24,20 +25,6 @@ namespace forms {
 // Sets the public `memoabbruch`: true after Esc or "&Abbrechen", false after Ctrl+W.
 std::string DC_GUIMEMOEDIT(std::span<rt::Value> args);
 std::string DC_GUIMEMOEDIT(std::initializer_list<rt::Value> args);
-
-// DC_GUIMEMONAV(mp1, mp2, oMLE, nRows): applies the control-key command of key code mp1
-// to the edit control (nRows: lines of a page; NIL: the control's height / 20). Returns 0.
-// The edit control handles the same key afterwards in its own way.
-int DC_GUIMEMONAV(const rt::Value& mp1, const rt::Value& mp2, kit::MultiLineEdit& oMLE,
-                  const rt::Value& nRows = {});
-
-// DC_GUIMEMOHELP(): shows the window "Memo Editing Keys" and returns when it closes. It is
-// modal, the child of `over` when given (the editor it is called from); the keys scroll its
-// list, and the focus goes back where it was when it closes.
-void DC_GUIMEMOHELP(const std::shared_ptr<kit::Dialog>& over = nullptr);
-// The key list that the key-help window shows (24 lines, each ending in CR LF, and one
-// more CR LF).
-std::string memo_help_text();
 
 // A procedure that a user function given as a text names (names are case-insensitive).
 // The block is called with the key code and the edit control.

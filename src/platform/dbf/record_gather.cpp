@@ -1,7 +1,6 @@
 #include "dbf/record_gather.h"
 
 #include <algorithm>
-#include <system_error>
 
 #include "dbf/table_errors.h"
 #include "runtime/cp850.h"
@@ -26,22 +25,10 @@ RecordGather::RecordGather(const Mapping& records, long long first, std::size_t 
       order_(order),
       file_(std::move(file)),
       slots_(kSlots, std::vector<char>(per_block_ * record_len)) {
-    try {
-        worker_ = std::thread([this] { work(); });
-    } catch (const std::system_error&) {
-        // no thread to be had: next() copies each block itself
-    }
+    worker_.start([this] { work(); });  // without a thread, next() copies each block itself
 }
 
-RecordGather::~RecordGather() {
-    if (!worker_.joinable()) return;
-    {
-        std::lock_guard lock(m_);
-        stop_ = true;
-    }
-    freed_.notify_one();
-    worker_.join();
-}
+RecordGather::~RecordGather() { worker_.stop(freed_); }
 
 std::size_t RecordGather::block_size(std::size_t b) const {
     return std::min(per_block_, order_.size() - b * per_block_);
@@ -67,8 +54,8 @@ void RecordGather::work() {
         {
             // the slot's block before (b - kSlots) is free once the caller has moved past it
             std::unique_lock lock(m_);
-            freed_.wait(lock, [&] { return stop_ || b < kSlots || b - kSlots + 1 < taken_; });
-            if (stop_) return;
+            freed_.wait(lock, [&] { return worker_.stopping() || b < kSlots || b - kSlots + 1 < taken_; });
+            if (worker_.stopping()) return;
         }
         bool ok = fill(b);
         {
@@ -84,7 +71,7 @@ void RecordGather::work() {
 std::size_t RecordGather::next(const char*& data) {
     const std::size_t b = taken_;
     if (b >= blocks_) return 0;
-    if (!worker_.joinable()) {
+    if (!worker_.running()) {
         if (!fill(b)) damaged(file_, "Datei endet vor dem Satzende"_cp);
         ++taken_;
     } else {

@@ -5,6 +5,11 @@
 // from a mapping of the whole file (Mapping::copy), which nothing may change meanwhile. A
 // record gone from the file (someone shortened it) ends the walk with the damage error.
 // Without a thread to be had, the caller's own thread copies each block when it is taken.
+//
+// Thread safety: one caller uses the object (next() and the destructor); the copying thread
+// follows the protocol of worker_thread.h under m_. The thread fills a slot again only once
+// the caller has moved past the block it held (taken_), so a block handed out stays as it is
+// until the next call; the mapping and the order are read by both and changed by neither.
 #pragma once
 
 #include <condition_variable>
@@ -12,10 +17,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "dbf/file.h"
+#include "dbf/thread_annotations.h"
+#include "dbf/worker_thread.h"
 
 namespace db {
 
@@ -46,11 +52,12 @@ private:
     std::vector<std::vector<char>> slots_;
     std::mutex m_;
     std::condition_variable filled_, freed_;
-    std::size_t ready_ = 0;  // blocks copied
-    std::size_t taken_ = 0;  // blocks handed out; the last one is the caller's until the next call
-    bool gone_ = false;      // a record was gone from the file
-    bool stop_ = false;
-    std::thread worker_;
+    std::size_t ready_ GUARDED_BY(m_) = 0;  // blocks copied
+    // blocks handed out; the last one is the caller's until the next call. Written by the
+    // caller alone, under m_ while the thread runs; the caller reads it without.
+    std::size_t taken_ = 0;
+    bool gone_ GUARDED_BY(m_) = false;  // a record was gone from the file
+    WorkerThread worker_{m_};
 };
 
 }  // namespace db

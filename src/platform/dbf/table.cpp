@@ -148,7 +148,7 @@ void Table::order_clear() {
     orders_.clear();
 }
 
-void Table::ensure() {
+void Table::load_record_buffer() {
     if (loaded_) return;
     dbf_.read_record(recno_, buf_.data());
     loaded_ = true;
@@ -182,7 +182,7 @@ void Table::load(long recno) {
 }
 
 KeyEntry Table::current_entry() {
-    ensure();
+    load_record_buffer();
     return KeyEntry{orders_.front()->expr().eval(buf_.data()), static_cast<uint32_t>(recno_)};
 }
 
@@ -355,7 +355,7 @@ void Table::check_writable(std::string_view op) {
 
 void Table::set_deleted(bool on) {
     check_writable(on ? "DBDELETE" : "DBRECALL");
-    ensure();
+    load_record_buffer();
     if (!dirty_) orig_ = buf_;
     buf_[0] = on ? '*' : ' ';
     dirty_ = true;
@@ -368,7 +368,7 @@ uint32_t Table::memo_block(int pos) const {
 
 rt::Value Table::get(int pos) {
     if (pos < 1 || pos > int(dbf_.fields().size())) usage_error("FIELDGET", "Feld nicht vorhanden"_cp, dbf_.path());
-    ensure();
+    load_record_buffer();
     const Field& f = dbf_.fields()[std::size_t(pos - 1)];
     std::string_view raw(buf_.data() + f.offset, std::size_t(f.len));
     switch (f.type) {
@@ -387,7 +387,7 @@ rt::Value Table::get(int pos) {
 void Table::put(int pos, const rt::Value& v) {
     if (pos < 1 || pos > int(dbf_.fields().size())) usage_error("FIELDPUT", "Feld nicht vorhanden"_cp, dbf_.path());
     check_writable("FIELDPUT");
-    ensure();
+    load_record_buffer();
     const Field& f = dbf_.fields()[std::size_t(pos - 1)];
     std::string bytes;
     auto mismatch = [&]() {

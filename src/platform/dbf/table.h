@@ -108,7 +108,7 @@ private:
     void load(long recno);       // makes recno current (reads the record)
     void set_eof();
     bool visible();              // not hidden by SET DELETED
-    void ensure();               // reads the current record when only positioned
+    void load_record_buffer();   // reads the current record when only positioned
     NtxIndex* order() { return orders_.empty() ? nullptr : orders_.front().get(); }
     KeyEntry current_entry();
     KeyEntry position();  // the index entry the table stands on (else the current record's)

@@ -1,6 +1,5 @@
 #include "dbf/write_behind.h"
 
-#include <system_error>
 #include <utility>
 
 namespace db {
@@ -12,27 +11,15 @@ constexpr std::size_t kOnTheWay = 3;
 }  // namespace
 
 WriteBehind::WriteBehind() {
-    try {
-        thread_ = std::thread([this] { work(); });
-    } catch (const std::system_error&) {
-        // no thread to be had: append() writes itself
-    }
+    worker_.start([this] { work(); });  // without a thread, append() writes itself
 }
 
-WriteBehind::~WriteBehind() {
-    if (!thread_.joinable()) return;
-    {
-        std::lock_guard lock(m_);
-        stop_ = true;
-    }
-    queued_.notify_one();
-    thread_.join();
-}
+WriteBehind::~WriteBehind() { worker_.stop(queued_); }
 
 void WriteBehind::work() {
     std::unique_lock lock(m_);
     for (;;) {
-        queued_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
+        queued_.wait(lock, [&] { return worker_.stopping() || !jobs_.empty(); });
         if (jobs_.empty()) return;
         Job job = std::move(jobs_.front());
         jobs_.pop_front();
@@ -59,7 +46,7 @@ void WriteBehind::raise_failure() {
 }
 
 std::string WriteBehind::append(FileWriter& out, std::string block) {
-    if (!thread_.joinable()) {
+    if (!worker_.running()) {
         out.append(block.data(), block.size());
         return block;
     }
@@ -78,7 +65,7 @@ std::string WriteBehind::append(FileWriter& out, std::string block) {
 }
 
 void WriteBehind::drain() {
-    if (!thread_.joinable()) return;
+    if (!worker_.running()) return;
     std::unique_lock lock(m_);
     written_.wait(lock, [&] { return jobs_.empty() && !writing_; });
     raise_failure();

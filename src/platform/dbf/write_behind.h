@@ -6,6 +6,10 @@
 //
 // A failed write is raised on the caller's thread by the next append() or drain(); nothing
 // handed over after it is written. Without a thread to be had, append() writes at once.
+//
+// Thread safety: one caller uses the object (append(), drain() and the destructor); the
+// writing thread follows the protocol of worker_thread.h under m_. A FileWriter handed over
+// is used by the writing thread alone until drain() returns.
 #pragma once
 
 #include <condition_variable>
@@ -14,10 +18,11 @@
 #include <exception>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "dbf/file_replace.h"
+#include "dbf/thread_annotations.h"
+#include "dbf/worker_thread.h"
 
 namespace db {
 
@@ -43,16 +48,15 @@ private:
         std::string block;
     };
     void work();
-    void raise_failure();  // under m_
+    void raise_failure() REQUIRES(m_);
 
     std::mutex m_;
     std::condition_variable queued_, written_;
-    std::deque<Job> jobs_;
-    std::vector<std::string> spare_;  // written blocks for the caller's next ones
-    bool writing_ = false;            // the thread holds a job
-    bool stop_ = false;
-    std::exception_ptr failure_;
-    std::thread thread_;
+    std::deque<Job> jobs_ GUARDED_BY(m_);
+    std::vector<std::string> spare_ GUARDED_BY(m_);  // written blocks for the caller's next ones
+    bool writing_ GUARDED_BY(m_) = false;            // the thread holds a job
+    std::exception_ptr failure_ GUARDED_BY(m_);
+    WorkerThread worker_{m_};
 };
 
 }  // namespace db

@@ -73,7 +73,8 @@ void check_folder(const fs::path& p, std::string_view op) {
     refuse_unsafe_mount(p.parent_path(), op);
 }
 
-Table& cur(std::string_view op) { return areas().need(op); }
+// The table of the selected area; a usage error naming op when the area is empty.
+Table& selected_table(std::string_view op) { return areas().need(op); }
 
 int area_of(const rt::Value& area, std::string_view op) {
     int n = areas().resolve(area);
@@ -87,7 +88,9 @@ int field_of(Table& t, std::string_view name, std::string_view op) {
     return pos;
 }
 
-class Hook : public rt::FieldAccess {
+// The runtime's way to the fields: an unaliased name reads the field of that name of the
+// table in the selected area.
+class SelectedAreaFields : public rt::FieldAccess {
 public:
     std::optional<rt::FieldRef> find(std::string_view name) override {
         Table* t = areas().current();
@@ -189,10 +192,10 @@ int ORDCOUNT(int area) {
     return t ? t->order_count() : 0;
 }
 
-void DBAPPEND() { areas().neterr = !cur("DBAPPEND").append(); }
+void DBAPPEND() { areas().neterr = !selected_table("DBAPPEND").append(); }
 
-bool RLOCK() { return cur("RLOCK").rlock(); }
-bool FLOCK() { return cur("FLOCK").flock(); }
+bool RLOCK() { return selected_table("RLOCK").rlock(); }
+bool FLOCK() { return selected_table("FLOCK").flock(); }
 void DBUNLOCK() {
     if (Table* t = areas().current()) t->unlock();
 }
@@ -207,13 +210,19 @@ void ORDLISTCLEAR() {
 }
 
 void ORDLISTADD(std::string_view ntx_file) {
-    Table& t = cur("ORDLISTADD");
+    Table& t = selected_table("ORDLISTADD");
     fs::path p = table_file(ntx_file, ".ntx");
     check_folder(p, "ORDLISTADD");
     t.order_add(p);
 }
 
-bool DBSEEK(const rt::Value& key) { return cur("DBSEEK").seek(key); }
+void ORDLISTADD(const os::ResolvedPath& ntx_file) {
+    Table& t = selected_table("ORDLISTADD");
+    check_folder(ntx_file.path, "ORDLISTADD");
+    t.order_add(ntx_file.path);
+}
+
+bool DBSEEK(const rt::Value& key) { return selected_table("DBSEEK").seek(key); }
 bool DbIndexMatches() {
     Table* t = areas().current();
     return t && t->order_matches();
@@ -224,10 +233,10 @@ bool FOUND() {
     return t && t->found();
 }
 
-void DBGOTOP() { cur("DBGOTOP").go_top(); }
-void DBGOBOTTOM() { cur("DBGOBOTTOM").go_bottom(); }
-void DBGOTO(long recno) { cur("DBGOTO").go_to(recno); }
-void DBSKIP(long n) { cur("DBSKIP").skip(n); }
+void DBGOTOP() { selected_table("DBGOTOP").go_top(); }
+void DBGOBOTTOM() { selected_table("DBGOBOTTOM").go_bottom(); }
+void DBGOTO(long recno) { selected_table("DBGOTO").go_to(recno); }
+void DBSKIP(long n) { selected_table("DBSKIP").skip(n); }
 bool Eof() {
     Table* t = areas().current();
     return !t || t->eof();
@@ -248,8 +257,8 @@ bool DELETED() {
     Table* t = areas().current();
     return t && t->deleted();
 }
-void DBDELETE() { cur("DBDELETE").set_deleted(true); }
-void DBRECALL() { cur("DBRECALL").set_deleted(false); }
+void DBDELETE() { selected_table("DBDELETE").set_deleted(true); }
+void DBRECALL() { selected_table("DBRECALL").set_deleted(false); }
 
 int FCOUNT() {
     Table* t = areas().current();
@@ -267,16 +276,16 @@ int FIELDPOS(std::string_view name) {
     return t ? t->field_pos(name) : 0;
 }
 
-rt::Value FIELDGET(int pos) { return cur("FIELDGET").get(pos); }
-void FIELDPUT(int pos, const rt::Value& v) { cur("FIELDPUT").put(pos, v); }
+rt::Value FIELDGET(int pos) { return selected_table("FIELDGET").get(pos); }
+void FIELDPUT(int pos, const rt::Value& v) { selected_table("FIELDPUT").put(pos, v); }
 
 rt::Value fget(std::string_view name) {
-    Table& t = cur("FIELDGET");
+    Table& t = selected_table("FIELDGET");
     return t.get(field_of(t, name, "FIELDGET"));
 }
 
 void fput(std::string_view name, const rt::Value& v) {
-    Table& t = cur("FIELDPUT");
+    Table& t = selected_table("FIELDPUT");
     t.put(field_of(t, name, "FIELDPUT"), v);
 }
 
@@ -295,10 +304,10 @@ std::vector<Field> DBSTRUCT() {
     return {};
 }
 
-void DBZAP() { cur("DBZAP").zap(); }
+void DBZAP() { selected_table("DBZAP").zap(); }
 
 void DbExport(std::string_view target) {
-    Table& t = cur("_DBEXPORT");
+    Table& t = selected_table("_DBEXPORT");
     fs::path p = table_file(target, ".dbf");
     check_folder(p, "_DBEXPORT");
     // an earlier copy to the target in this run gives way (it holds the old set there)
@@ -307,16 +316,16 @@ void DbExport(std::string_view target) {
 }
 
 void DBCREATEINDEX(std::string_view ntx_file, std::string_view key_expr, bool unique) {
-    Table& t = cur("DBCREATEINDEX");
+    Table& t = selected_table("DBCREATEINDEX");
     fs::path p = table_file(ntx_file, ".ntx");
     check_folder(p, "DBCREATEINDEX");
     t.create_index(p, key_expr, unique);
 }
 
 void install() {
-    static Hook hook;
+    static SelectedAreaFields selected_area_fields;
     static bool registered = false;
-    rt::set_field_access(&hook);
+    rt::set_field_access(&selected_area_fields);
     if (registered) return;
     registered = true;
     os::add_exit_procedure([] {

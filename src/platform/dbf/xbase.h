@@ -57,6 +57,7 @@ void ORDLISTCLEAR();
 // Number of orders in an area's order list (the selected area when 0); 0 for an empty area.
 int ORDCOUNT(int area = 0);
 void ORDLISTADD(std::string_view ntx_file);  // the first added is the controlling order
+void ORDLISTADD(const os::ResolvedPath& ntx_file);  // an index file resolved already
 // Seek on the controlling order; a shorter text finds the first key that begins with it.
 // Keys compare bytewise whatever SET EXACT says. Not found: EOF, FOUND() false.
 bool DBSEEK(const rt::Value& key);

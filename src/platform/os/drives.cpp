@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "runtime/cp850.h"
@@ -257,38 +258,53 @@ DosPath parse_dos_path(std::string_view dos) {
     return out;
 }
 
+namespace {
+// The entry named part (code page 850) in folder: the exact name when it is there, else the
+// first whose upper-case name matches; nullopt when there is none.
+std::optional<fs::path> entry_in(const fs::path& folder, const std::string& part) {
+    const std::string name = rt::to_utf8(part);
+    std::error_code ec;
+    if (fs::exists(folder / name, ec)) return folder / name;
+    const std::string want = rt::UPPER(part);
+    std::string found;
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+        const std::string candidate = rt::from_utf8(e.path().filename().string());
+        if (rt::UPPER(candidate) == want) {
+            const std::string fn = e.path().filename().string();
+            if (found.empty() || fn < found) found = fn;
+        }
+    }
+    if (found.empty()) return std::nullopt;
+    return folder / found;
+}
+}  // namespace
+
 fs::path resolve(std::string_view dos) {
     DosPath p = parse_dos_path(dos);
     fs::path cur = drive_folder(p.drive);
     bool exists = true;
     for (const std::string& part : components(p.path)) {
-        std::string name = rt::to_utf8(part);
         if (exists) {
-            std::error_code ec;
-            if (fs::exists(cur / name, ec)) {
-                cur /= name;
-                continue;
-            }
-            // Without regard to case: the first entry whose upper-case name matches.
-            std::string want = rt::UPPER(part);
-            std::string found;
-            for (const auto& e : fs::directory_iterator(cur, ec)) {
-                std::string candidate = rt::from_utf8(e.path().filename().string());
-                if (rt::UPPER(candidate) == want) {
-                    std::string fn = e.path().filename().string();
-                    if (found.empty() || fn < found) found = fn;
-                }
-            }
-            if (!found.empty()) {
-                cur /= found;
+            if (auto entry = entry_in(cur, part)) {
+                cur = *entry;
                 continue;
             }
             exists = false;
         }
-        cur /= name;
+        cur /= rt::to_utf8(part);
     }
     remember(cur, p);
     return cur;
+}
+
+ResolvedPath beside(const ResolvedPath& file, std::string_view name) {
+    const std::size_t cut = file.dos.find_last_of("\\/:");
+    const std::string dos = file.dos.substr(0, cut == std::string::npos ? 0 : cut + 1) + std::string(name);
+    const fs::path folder = file.path.parent_path();
+    const std::string part(name);
+    const fs::path path = entry_in(folder, part).value_or(folder / rt::to_utf8(part));
+    remember(path, parse_dos_path(dos));
+    return ResolvedPath(dos, path);
 }
 
 }  // namespace os

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace os {
 
@@ -41,9 +42,15 @@ std::filesystem::path resolve(std::string_view dos);
 // it take one resolution, so they name the same file and search its folders once.
 struct ResolvedPath {
     explicit ResolvedPath(std::string_view dos_name) : dos(dos_name), path(resolve(dos_name)) {}
+    ResolvedPath(std::string dos_name, std::filesystem::path resolved)
+        : dos(std::move(dos_name)), path(std::move(resolved)) {}
     std::string dos;             // as written, "E:\transfer\xkdobjekt.dbf"
     std::filesystem::path path;  // resolve(dos)
 };
+// A file in the folder of one resolved already (an index beside its table): the name is
+// looked up there as resolve() would, the folder is not resolved again, so both files come
+// from the same folder even when its written name would now find another.
+ResolvedPath beside(const ResolvedPath& file, std::string_view name);
 
 // The name the program wrote for a path it had resolved: "A:\OUT\xkdobjekt.dbf" as typed,
 // with the drive letter in capitals and "." and ".." resolved. A file in a folder that was

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "forms/memo/memo_edit.h"
+#include "forms/memo/memo_help.h"
 #include "kit/keys.h"
 #include "memo_fixture.h"
 #include "runtime/cp850.h"
@@ -224,7 +225,7 @@ TEST_F(MemoTest, ResizeFollowsTheClientArea) {
 }
 
 // Defaults: no arguments edit an empty text.
-TEST_F(MemoTest, Defaults) {
+TEST_F(MemoTest, WithoutArgumentsEditsAnEmptyTextUnderNoHeading) {
     v.script().dialog().keys("Hallo").click("Speichern");
     EXPECT_EQ(forms::DC_GUIMEMOEDIT({}), "Hallo");
     EXPECT_EQ(v.windows().back(), "");

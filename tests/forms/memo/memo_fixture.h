@@ -1,5 +1,5 @@
 // Shared set-up of the memo editor tests: the scripted view (its key steps go to the
-// window that has the input focus in a dialog), variables fresh.
+// window that has the input focus in a dialog), the process state as at the program's start.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,23 +9,16 @@
 #include "kit/scripted/scripted_view.h"
 #include "runtime/settings.h"
 #include "runtime/variables.h"
+#include "support/process_state.h"
 
 namespace memotest {
 
 class MemoTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        rt::release_all();
-        rt::reset_settings();
-        kit::clear_posted_events();
-        kit::set_view(&v);
-    }
-    void TearDown() override {
-        kit::set_view(nullptr);
-        kit::SETAPPFOCUS(nullptr);
-    }
+    void SetUp() override { kit::set_view(&v); }
 
     kit::scripted::ScriptedView v;
+    test::ProcessState state;
 };
 
 }  // namespace memotest

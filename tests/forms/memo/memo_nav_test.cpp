@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "forms/memo/memo_edit.h"
+#include "forms/memo/memo_nav.h"
 #include "kit/keys.h"
 
 namespace {

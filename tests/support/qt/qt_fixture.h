@@ -1,5 +1,5 @@
-// The fixture of a test in the Qt view: variables, settings, key bindings and posted
-// events as at the program's start, and the view under test (qt_steps.h) installed for the
+// The fixture of a test in the Qt view: the process state as at the program's start
+// (support/process_state.h), and the view under test (qt_steps.h) installed for the
 // test's life. A test runs its steps with when_waiting and then the code under test, whose
 // loop runs them:
 //     class QtKitTest : public test::QtFixture {};
@@ -19,6 +19,7 @@
 #include "kit/qt/qt_view.h"
 #include "runtime/settings.h"
 #include "runtime/variables.h"
+#include "support/process_state.h"
 #include "support/qt/qt_steps.h"
 
 namespace test {
@@ -26,10 +27,6 @@ namespace test {
 class QtFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        rt::release_all();
-        rt::reset_settings();
-        kit::clear_key_bindings();
-        kit::clear_posted_events();
         qt = std::make_unique<QtViewUnderTest>();
         view = qt->view.get();
     }
@@ -40,6 +37,7 @@ protected:
         qt->when_waiting(std::move(f), std::move(ready));
     }
 
+    ProcessState state;
     std::unique_ptr<QtViewUnderTest> qt;
     kit::qt::QtView* view = nullptr;
 };
