@@ -25,10 +25,14 @@ std::size_t blocks_for(std::size_t text_size) { return (text_size + kMemoEnd.siz
 }  // namespace
 
 uint32_t memo_ref(std::string_view field, const std::filesystem::path& dbf, long recno) {
-    std::string t = rt::ALLTRIM(field);
+    // blanks and NULs around the number; NULs where a crash left a record unwritten
+    std::string t(field);
+    const auto pad = [](char c) { return c == ' ' || c == '\0'; };
+    while (!t.empty() && pad(t.back())) t.pop_back();
+    t.erase(0, std::min(t.size(), std::size_t(std::find_if_not(t.begin(), t.end(), pad) - t.begin())));
     if (t.empty()) return 0;
-    if (!std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        damaged(dbf, "Memoverweis im Satz " + std::to_string(recno) + " ungültig"_cp);
+    // what is not a number names no memo, as other engines read it
+    if (!std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; })) return 0;
     // Some engines write the block number with leading zeros.
     t.erase(0, std::min(t.find_first_not_of('0'), t.size()));
     if (t.empty()) return 0;

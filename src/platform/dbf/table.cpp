@@ -440,6 +440,13 @@ void Table::flush() {
     appended_ = false;
 }
 
+void Table::write_out() {
+    flush();
+    if (readonly_) return;
+    dbf_.flush();
+    for (auto& o : orders_) o->flush();
+}
+
 void Table::release_record_locks() {
     for (long r : rlocks_) dbf_.file().unlock(kLockBase + r, 1);
     rlocks_.clear();
@@ -471,6 +478,9 @@ bool Table::append() {
     } else {
         n = dbf_.append_record(blank_.data());
         rlocks_.clear();
+        // the blank record, then the count that takes it in, reach the file now: a crash
+        // leaves the table as it was or with a blank record, never a count past what was written
+        dbf_.flush();
     }
     recno_ = n;
     buf_ = orig_ = blank_;

@@ -80,7 +80,9 @@ public:
     rt::Value get(int pos);
     void put(int pos, const rt::Value& v);
 
-    // Appending and locks. append() returns false when another program's lock refuses it.
+    // Appending and locks. append() returns false when another program's lock refuses it;
+    // else the new blank record and the record count are in the file when it returns (the
+    // record first), and the record is current.
     bool append();
     bool rlock();
     bool flock();
@@ -96,6 +98,9 @@ public:
 
     // Writes the current record back (and its keys), as moving away from it does.
     void flush();
+    // flush(), and what is pending of the data and index files goes to the files (no
+    // fsync): a crash of the program after it keeps the record. Locks stay.
+    void write_out();
     // For a reader of the whole table (the export): the files and the controlling order.
     DbfFile& data_file() { return dbf_; }
     MemoFile& memo_file() { return memo_; }
