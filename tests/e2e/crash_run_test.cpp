@@ -13,6 +13,7 @@
 
 #include "os/quit_signals.h"
 #include "run_fixture.h"
+#include "support/process.h"
 
 namespace e2e {
 namespace {
@@ -152,6 +153,36 @@ INSTANTIATE_TEST_SUITE_P(
              },
              "Vitola", "", ""}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+// The record an older build left at a crash (the count says 1, the record is an end mark and
+// NULs, the index knows nothing of it) neither stops the capture nor its export; the set-up
+// tool reports it and makes it a blank record.
+TEST_F(Run, ARecordAnOlderBuildLeftAtACrashStopsNeitherTheCaptureNorTheExport) {
+    const fs::path dbf = root / "c" / "qor" / "exkdobjekt.dbf";
+    std::string b = slurp(dbf);
+    const std::size_t hlen = uint8_t(b[8]) | uint8_t(b[9]) << 8, rlen = uint8_t(b[10]) | uint8_t(b[11]) << 8;
+    b.resize(hlen);
+    b += '\x1A' + std::string(rlen - 1, '\0') + '\x1A';
+    b[4] = 1;
+    std::ofstream(dbf, std::ios::binary | std::ios::trunc) << b;
+
+    start_screen();
+    object_form("12345", "001", "n", nullptr, "e", "\\transfer");
+    view().script().form().focus("kessel").keys("Vitola").click("OK");
+    next_object("n");
+    ASSERT_EQ(run(), 0);
+    Record r = read(kTransfer, kTransfer, kKey);
+    ASSERT_TRUE(r.found);
+    EXPECT_EQ(rt::TRIM(r.text("KESSEL")), "Vitola");
+    EXPECT_EQ(record_count(kTransfer), 2);  // the odd record went along, as a blank live one
+
+    const test::ProcessResult setup = test::run_process({QOR_SETUP_TOOL}, {"QOR_DATA=" + root.string()});
+    ASSERT_EQ(setup.exit_code, 0) << setup.out;
+    EXPECT_NE(setup.out.find("Satz 1 in C:\\qor\\exkdobjekt.dbf: Löschkennzeichen 0x1A durch Leerzeichen ersetzt"),
+              std::string::npos)
+        << setup.out;
+    EXPECT_EQ(slurp(dbf).substr(hlen, rlen), std::string(rlen, ' '));
+}
 
 }  // namespace
 }  // namespace e2e
