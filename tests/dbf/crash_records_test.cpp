@@ -30,12 +30,31 @@ protected:
     }
 };
 
-TEST_F(CrashRecords, AProgramKilledRightAfterAnAppendLeavesABlankRecordAndItsCount) {
-    for (bool shared : {false, true}) {
-        SCOPED_TRACE(shared ? "shared" : "exclusive");
+// A program killed right after an append leaves the table with its count naming only whole
+// records: a shared table the blank record, an exclusive one the records written so far
+// (the new one comes with the next write, or at once with a commit).
+TEST_F(CrashRecords, AProgramKilledRightAfterAnAppendLeavesNoCountPastItsRecords) {
+    struct Case {
+        const char* name;
+        bool shared;
+        int committed;  // records appended and committed before the last append
+        const char* read;
+    } cases[] = {
+        {"exclusive, first record", false, 0, ""},
+        {"exclusive, after a commit", false, 2, "'K0'|None\n'K1'|None\n"},
+        {"shared, first record", true, 0, "''|None\n"},
+        {"shared, after a commit", true, 2, "'K0'|None\n'K1'|None\n''|None\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         DBCREATE("C:\\t", kLayout);
         const int ended = run_in_child([&] {
-            DBUSEAREA(false, "", "C:\\t", "", shared);
+            DBUSEAREA(false, "", "C:\\t", "", c.shared);
+            for (int i = 0; i < c.committed; ++i) {
+                DBAPPEND();
+                fput("OBNR", "K" + std::to_string(i));
+            }
+            DBCOMMIT();
             DBAPPEND();
             ::raise(SIGKILL);
             return 0;
@@ -43,11 +62,12 @@ TEST_F(CrashRecords, AProgramKilledRightAfterAnAppendLeavesABlankRecordAndItsCou
         EXPECT_EQ(ended, 128 + SIGKILL);
         const std::string b = bytes("t.dbf");
         const std::size_t hlen = le16(b, 8);
-        EXPECT_EQ(le32(b, 4), 1u);
-        ASSERT_EQ(b.size(), hlen + kRecLen + 1);
-        EXPECT_EQ(b.substr(hlen, kRecLen), std::string(kRecLen, ' '));
-        EXPECT_EQ(b.back(), '\x1A');
-        EXPECT_EQ(dbfread("t.dbf"), "''|None\n");  // no memo
+        const uint32_t count = le32(b, 4);
+        EXPECT_EQ(count, uint32_t(c.committed + (c.shared ? 1 : 0)));
+        ASSERT_GE(b.size(), hlen + count * kRecLen + 1);
+        EXPECT_EQ(b.find('\0', hlen), std::string::npos);
+        EXPECT_EQ(b[hlen + count * kRecLen], '\x1A');
+        EXPECT_EQ(dbfread("t.dbf"), c.read);
     }
 }
 

@@ -476,11 +476,10 @@ bool Table::append() {
         }
         dbf_.append_record(blank_.data());
     } else {
+        // written with the next run of records (dbf_file.h): the count on disk never runs
+        // ahead of the records there
         n = dbf_.append_record(blank_.data());
         rlocks_.clear();
-        // the blank record, then the count that takes it in, reach the file now: a crash
-        // leaves the table as it was or with a blank record, never a count past what was written
-        dbf_.flush();
     }
     recno_ = n;
     buf_ = orig_ = blank_;

@@ -81,8 +81,10 @@ public:
     void put(int pos, const rt::Value& v);
 
     // Appending and locks. append() returns false when another program's lock refuses it;
-    // else the new blank record and the record count are in the file when it returns (the
-    // record first), and the record is current.
+    // else the new blank record is current. A shared table has it and its count in the file
+    // when append() returns; an exclusive one writes it with its next run of records, the
+    // record before the count, so a crash leaves whole records (blank at least) under the
+    // count, never a count past them. write_out() or commit() puts it in the file at once.
     bool append();
     bool rlock();
     bool flock();
