@@ -71,6 +71,45 @@ TEST_F(CrashRecords, AProgramKilledRightAfterAnAppendLeavesNoCountPastItsRecords
     }
 }
 
+// What an input writes into a field goes to the data file and the index at once, so a
+// program killed afterwards leaves it there; a record lock held meanwhile stays held.
+TEST_F(CrashRecords, AFieldWrittenThroughTheHookOutlivesAKillAndKeepsTheRecordLock) {
+    auto write_b_as_x = [](bool shared) {
+        DBUSEAREA(false, "", "C:\\t", "", shared);
+        ORDLISTADD("C:\\t");
+        DBSEEK("B");
+        if (shared) RLOCK();
+        install();
+        const auto f = rt::field_access()->find("OBNR");
+        rt::field_access()->put(*f, std::string("X"));
+        rt::field_access()->write_record(*f);
+    };
+    for (bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "shared" : "exclusive");
+        make_abc_table();
+        EXPECT_EQ(run_in_child([&] {
+                      write_b_as_x(shared);
+                      ::raise(SIGKILL);
+                      return 0;
+                  }),
+                  128 + SIGKILL);
+        DBUSEAREA(false, "", "C:\\t");
+        ORDLISTADD("C:\\t");
+        EXPECT_TRUE(DBSEEK("X"));
+        EXPECT_EQ(RECNO(), 2);
+        EXPECT_TRUE(DbIndexMatches());
+        DBCLOSEALL();
+    }
+    make_abc_table();
+    write_b_as_x(true);
+    EXPECT_FALSE(test::OtherProgram::probe([] {
+        DBSELECTAREA(200);
+        DBUSEAREA(false, "", "C:\\t", "ANDERS", true);
+        DBGOTO(2);
+        return RLOCK();
+    }));
+}
+
 struct Damage {
     const char* name;
     std::function<void(char* rec)> apply;  // on the second record
