@@ -110,6 +110,24 @@ TEST_F(CrashRecords, AFieldWrittenThroughTheHookOutlivesAKillAndKeepsTheRecordLo
     }));
 }
 
+TEST_F(CrashRecords, MendingLeavesADeletedRecordDeleted) {
+    DBCREATE("C:\\t", kLayout);
+    DBUSEAREA(false, "", "C:\\t");
+    DBAPPEND();
+    fput("OBNR", "A");
+    DBDELETE();
+    DBCLOSEALL();
+    std::string b = bytes("t.dbf");
+    const std::size_t hlen = le16(b, 8);
+    b[hlen + 12] = '\0';
+    write_bytes("t.dbf", b);
+    DBUSEAREA(false, "", "C:\\t");
+    ASSERT_EQ(DbCheckRecords(true).size(), 1u);
+    DBCLOSEALL();
+    b[hlen + 12] = ' ';
+    EXPECT_EQ(bytes("t.dbf"), b);
+}
+
 struct Damage {
     const char* name;
     std::function<void(char* rec)> apply;  // on the second record

@@ -2,18 +2,10 @@
 
 #include <algorithm>
 
+#include "dbf/memo_file.h"
 #include "dbf/table.h"
 
 namespace db {
-
-namespace {
-bool is_number(std::string_view field) {
-    const auto pad = [](char c) { return c == ' ' || c == '\0'; };
-    while (!field.empty() && pad(field.back())) field.remove_suffix(1);
-    while (!field.empty() && pad(field.front())) field.remove_prefix(1);
-    return field.empty() || std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-}  // namespace
 
 std::vector<RecordFault> check_records(Table& t, bool mend) {
     t.flush();
@@ -28,7 +20,7 @@ std::vector<RecordFault> check_records(Table& t, bool mend) {
         f.flag = rec[0];
         for (const Field& fd : data.fields()) {
             std::string_view v(rec.data() + fd.offset, std::size_t(fd.len));
-            if (fd.type == 'M' && !is_number(v)) f.memo_fields.push_back(fd.name);
+            if (fd.type == 'M' && !memo_ref_is_number(v)) f.memo_fields.push_back(fd.name);
             if (v.find('\0') != std::string_view::npos) f.nul_fields.push_back(fd.name);
         }
         const bool odd_flag = f.flag != ' ' && f.flag != '*';
@@ -36,7 +28,7 @@ std::vector<RecordFault> check_records(Table& t, bool mend) {
         if (mend && (odd_flag || !f.nul_fields.empty())) {
             // a reader that takes 0x1A at a record's start for the end of the data would
             // miss this record and every one after it
-            rec[0] = ' ';
+            if (odd_flag) rec[0] = ' ';
             std::replace(rec.begin(), rec.end(), '\0', ' ');
             data.write_record(r, rec.data());
         }

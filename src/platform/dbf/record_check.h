@@ -22,8 +22,9 @@ struct RecordFault {
 };
 
 // Checks every record of a table (which the caller holds exclusively); with mend, each
-// record with NUL bytes or an odd flag is written back with blanks in their place. A changed key field
-// leaves the table's index behind it: the caller builds the index again.
+// record with NUL bytes or an odd flag is written back with blanks in their place (a
+// deleted record stays deleted). A changed key field leaves the table's index behind it:
+// the caller builds the index again.
 std::vector<RecordFault> check_records(Table& t, bool mend);
 
 }  // namespace db
