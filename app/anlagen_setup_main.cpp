@@ -2,9 +2,11 @@
 // data root ($QOR_DATA, else ~/.local/share/qor-anlagen): the capture table exkdobjekt,
 // the device table geraete with its six columns and the help table whelp, each with its
 // index. An existing table is never overwritten; the tool skips it and says so, and builds
-// its index again when the index file is missing or does not match the table.
+// its index again when the index file is missing or does not match the table. Records that
+// a crash left odd in the capture table, and with --transfer in the transfer table of that
+// folder, are reported a line each and their NUL bytes turned into blanks.
 //
-//     anlagen-setup [--drive X]      (default drive C)
+//     anlagen-setup [--drive X] [--transfer E:\transfer\]      (default drive C)
 #include <cctype>
 #include <iostream>
 #include <string>
@@ -21,12 +23,14 @@ namespace {
 
 void say(const std::string& cp850) { std::cout << rt::to_utf8(cp850) << '\n'; }
 
-const std::string kUsage = "Aufruf: anlagen-setup [--drive X]   (Laufwerk X, Vorgabe C)"_cp;
+const std::string kUsage =
+    "Aufruf: anlagen-setup [--drive X] [--transfer PFAD]   (Laufwerk X, Vorgabe C; PFAD der Transfertabelle)"_cp;
 
 }  // namespace
 
 int main(int argc, char** argv) {
     char drive = 'C';
+    std::string transfer;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -44,6 +48,10 @@ int main(int argc, char** argv) {
             drive = static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0])));
             continue;
         }
+        if (arg == "--transfer" && i + 1 < argc) {
+            transfer = rt::from_utf8(argv[++i]);
+            continue;
+        }
         std::cerr << rt::to_utf8("Unbekannte Angabe: "_cp + rt::from_utf8(arg)) << '\n' << rt::to_utf8(kUsage) << '\n';
         return 2;
     }
@@ -52,6 +60,7 @@ int main(int argc, char** argv) {
         db::install();
         say("Datenverzeichnis: "_cp + rt::from_utf8(os::data_root().string()));
         tables::set_up_installation(drive, say);
+        if (!transfer.empty()) tables::check_transfer_table(transfer, say);
         os::run_exit_procedures();
         return 0;
     } catch (const rt::Error& e) {

@@ -11,6 +11,7 @@
 #include "kit/qt/qt_view.h"
 #include "os/drives.h"
 #include "os/error_handler.h"
+#include "os/quit_signals.h"
 #include "program/appsys_main.h"
 
 int main(int, char** argv) {
@@ -23,6 +24,8 @@ int main(int, char** argv) {
     os::init_drives(os::default_data_root());
     db::install();
     kit::install_error_presenter();
+    // a logout's SIGTERM or SIGHUP ends the run as a cancel does, tables written and closed
+    os::catch_quit_signals();
     kit::qt::QtView view;
     kit::set_view(&view);
     int code = os::run_program([] {

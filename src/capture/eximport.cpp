@@ -49,6 +49,9 @@ bool EXIMPORT() {
         }
         db::fput("PERSNR", persnrstr);
         db::fput("OBNR", key);
+        // the new object's key goes to the file and its index now: after a crash the next
+        // run finds the object instead of appending it again
+        db::DBCOMMIT();
     } else if (!frame::RECLOCK()) {
         meldung("Satz kann nicht eingelesen werden   ");
         return false;
@@ -95,6 +98,7 @@ bool EXIMPORT() {
     for (const auto& [feld, wert] : werte) {
         if (db::FIELDPOS(feld) != 0) db::fput(feld, wert);
     }
+    db::DBCOMMIT();
     meldung("Objektanlagen in KD-Objekt " + db::fget("OBNR").text() + " eingelesen");
     return true;
 }

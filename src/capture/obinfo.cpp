@@ -18,6 +18,11 @@ bool OBINFO() {
                                               false, 80, 75, 0, 0, 0, 0, titel});
     // The editor gives back the initial text when cancelled, so INFO is written in every case.
     db::fput(erfassung, "INFO", rt::HARDCR(text));
+    // a saved note goes to the files at once, not when the record is left
+    const int vorher = db::SELECT();
+    db::DBSELECTAREA(29);
+    db::DBCOMMIT();
+    db::DBSELECTAREA(vorher);
     return true;
 }
 

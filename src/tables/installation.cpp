@@ -51,6 +51,7 @@ struct TableSetup {
     void (*create)(const std::string& file) = nullptr;
     std::string index_key;
     void (*fill)() = nullptr;
+    bool crash_check = false;  // records a crash may have left are looked for
 };
 
 void create_capture_table(const std::string& file) { create_table_from_layout(file, KD7); }
@@ -110,6 +111,44 @@ bool index_matches(const std::string& base) {
     return matches;
 }
 
+std::string hex(char c) {
+    static const char digits[] = "0123456789ABCDEF";
+    const auto b = static_cast<unsigned char>(c);
+    return std::string("0x") + digits[b >> 4] + digits[b & 15];
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+// The records that a crash left odd, a line for each; their NUL bytes become blanks (which
+// may change keys: the index check comes after this).
+void mend_records(const std::string& base, const Say& say) {
+    open_exclusive(base);
+    std::vector<db::RecordFault> faults;
+    try {
+        faults = db::DbCheckRecords(true);
+    } catch (...) {
+        db::DBCLOSEAREA();
+        throw;
+    }
+    db::DBCLOSEAREA();
+    for (const db::RecordFault& f : faults) {
+        std::vector<std::string> what;
+        if (f.flag != ' ' && f.flag != '*')
+            what.push_back("Löschkennzeichen "_cp + hex(f.flag) + " durch Leerzeichen ersetzt (Satz gilt als vorhanden)"_cp);
+        if (!f.nul_fields.empty())
+            what.push_back("NUL-Bytes in "_cp + joined(f.nul_fields) + " durch Leerzeichen ersetzt"_cp);
+        for (const auto& m : f.memo_fields)
+            what.push_back("Memoverweis "_cp + m + " ist keine Zahl (gilt als leeres Memo)"_cp);
+        std::string line = "Satz "_cp + std::to_string(f.recno) + " in "_cp + base + ".dbf: "_cp;
+        for (std::size_t i = 0; i < what.size(); ++i) line += (i ? "; " : "") + what[i];
+        say(line);
+    }
+}
+
 // The index of an existing table is built again on the key the tool creates it with; the
 // table's records stay as they are. what says why, before the index's name.
 void build_index(const std::string& base, const TableSetup& t, const std::string& what, const Say& say) {
@@ -132,6 +171,7 @@ void set_up_table(const std::string& folder, const TableSetup& t, const Say& say
     const std::string base = folder + t.name;
     if (os::FILE(base + ".dbf")) {
         say("Tabelle "_cp + base + ".dbf ist schon vorhanden und bleibt unverändert"_cp);
+        if (t.crash_check) mend_records(base, say);
         // missing (deleted, or lost with its folder), or not matching the table
         if (!os::FILE(base + ".ntx")) build_index(base, t, "Fehlender Index "_cp, say);
         else if (!index_matches(base)) build_index(base, t, "Index passte nicht zur Tabelle, neuer Index "_cp, say);
@@ -168,13 +208,28 @@ void set_up_installation(char drive, const Say& say) {
     ensure_folder(folder, say);
 
     const std::vector<TableSetup> setups = {
-        {"exkdobjekt", true, create_capture_table, "OBNR", nullptr},
+        {"exkdobjekt", true, create_capture_table, "OBNR", nullptr, true},
         {"geraete", false, create_device_table, "GERAET", fill_device_table},
         {"whelp", false, create_help_table, "FORMNR", nullptr},
     };
     for (const auto& t : setups) set_up_table(folder, t, say);
     db::DBCLOSEALL();
     say("Einrichtung auf Laufwerk "_cp + drive + ": beendet"_cp);
+}
+
+void check_transfer_table(const std::string& folder, const Say& say) {
+    std::string f = folder;
+    if (!f.empty() && f.back() != '\\') f += '\\';
+    const std::string base = f + "xkdobjekt";
+    if (!os::FILE(base + ".dbf")) {
+        say("Transfertabelle "_cp + base + ".dbf ist nicht vorhanden"_cp);
+        return;
+    }
+    const TableSetup t{"xkdobjekt", true, nullptr, "obnr", nullptr, true};
+    say("Transfertabelle "_cp + base + ".dbf wird geprüft"_cp);
+    mend_records(base, say);
+    if (!os::FILE(base + ".ntx")) build_index(base, t, "Fehlender Index "_cp, say);
+    else if (!index_matches(base)) build_index(base, t, "Index passte nicht zur Tabelle, neuer Index "_cp, say);
 }
 
 }  // namespace tables

@@ -76,7 +76,6 @@ TEST_F(Damaged, GivesAnErrorNamingTheFileAndLeavesItUnchanged) {
         {"dbf field width zero", "t.dbf", [](std::string& s) { s[32 + 16] = 0; }},
         {"dbf descriptor end missing", "t.dbf", [&](std::string& s) { s[hlen - 2] = 'A'; }},
         {"dbf version foreign", "t.dbf", [](std::string& s) { s[0] = char(0x30); }},
-        {"dbf memo reference garbage", "t.dbf", [&](std::string& s) { s.replace(hlen + 29, 10, "abc       "); }},
         {"dbf memo block beyond the dbt", "t.dbf", [&](std::string& s) { s.replace(hlen + rlen + 29, 10, "      9999"); }, "t.dbt"},
         {"dbt without header", "t.dbt", [](std::string& s) { s.resize(2); }},
         {"ntx cut", "t.ntx", [](std::string& s) { s.resize(1500); }},

@@ -303,7 +303,7 @@ TEST_F(CaptureRun, FailedExportLeavesTheOldTransferTable) {
         std::string all = slurp(p);
         std::size_t header = static_cast<unsigned char>(all[8]) | static_cast<unsigned char>(all[9]) << 8;
         f.seekp(static_cast<long>(header + 1215 + 1205));  // INFO of the second record
-        f.write("zz", 2);
+        f.write("    999999", 10);  // a block far past the memo file's end
     }
     next_view();
     start_screen();

@@ -231,6 +231,67 @@ TEST_F(SetupTool, RebuildsAnIndexThatDoesNotMatchItsTable) {
     EXPECT_EQ(again.out.find("Index"), std::string::npos) << again.out;
 }
 
+// Records that a crash left (an end mark and NULs where a record was to be, NUL bytes in a
+// field, a NUL flag) get a line each, in the capture table and in the transfer table named
+// by --transfer; their NULs and flags become blanks, and the index follows the mended keys.
+TEST_F(SetupTool, ReportsAndMendsRecordsACrashLeftInTheCaptureAndTransferTables) {
+    ASSERT_EQ(setup().exit_code, 0);
+    fs::create_directories(root_ / "e" / "transfer");
+    os::init_drives(root_);
+    db::DBUSEAREA(true, "", "C:\\qor\\exkdobjekt", "", false);
+    db::ORDLISTADD("C:\\qor\\exkdobjekt");
+    for (const char* k : {"11111001", "22222001", "33333001"}) {
+        db::DBAPPEND();
+        db::fput("OBNR", k);
+        db::fput("KESSEL", "Vitola");
+    }
+    db::DbExport("E:\\transfer\\xkdobjekt");
+    db::DBUSEAREA(true, "", "E:\\transfer\\xkdobjekt", "", false);
+    db::DBCREATEINDEX("E:\\transfer\\xkdobjekt", "obnr");
+    db::DBCLOSEALL();
+    const fs::path capture = root_ / "c" / "qor" / "exkdobjekt.dbf", transfer = root_ / "e" / "transfer" / "xkdobjekt.dbf";
+    auto spoil = [](const fs::path& p, const std::function<void(std::string&, std::size_t, std::size_t)>& f) {
+        std::string b = slurp(p);
+        const std::size_t hlen = uint8_t(b[8]) | uint8_t(b[9]) << 8, rlen = uint8_t(b[10]) | uint8_t(b[11]) << 8;
+        f(b, hlen, rlen);
+        std::ofstream(p, std::ios::binary | std::ios::trunc) << b;
+    };
+    spoil(capture, [](std::string& b, std::size_t h, std::size_t r) {
+        std::fill_n(b.begin() + long(h + r), r, '\0');
+        b[h + r] = '\x1A';
+        std::size_t kessel = 1;  // the field's offset in the record, from the descriptors
+        for (std::size_t d = 32; std::string(b.data() + d) != "KESSEL"; d += 32) kessel += uint8_t(b[d + 16]);
+        b[h + 2 * r + kessel + 2] = '\0';  // "Vi\0ola"
+    });
+    spoil(transfer, [](std::string& b, std::size_t h, std::size_t) { b[h] = '\0'; });
+
+    const ProcessResult r = setup({"--transfer", "E:\\transfer"});
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    for (const char* line :
+         {"Satz 2 in C:\\qor\\exkdobjekt.dbf: Löschkennzeichen 0x1A durch Leerzeichen ersetzt (Satz gilt als "
+          "vorhanden); NUL-Bytes in OBNR, OBBEZ, PERSNR",
+          "Satz 3 in C:\\qor\\exkdobjekt.dbf: NUL-Bytes in KESSEL durch Leerzeichen ersetzt\n",
+          "Satz 1 in E:\\transfer\\xkdobjekt.dbf: Löschkennzeichen 0x00 durch Leerzeichen ersetzt (Satz gilt als "
+          "vorhanden)\n",
+          "Index passte nicht zur Tabelle, neuer Index exkdobjekt.ntx auf OBNR angelegt"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    for (const fs::path& p : {capture, transfer}) {
+        const std::string b = slurp(p);
+        const std::size_t hlen = uint8_t(b[8]) | uint8_t(b[9]) << 8;
+        EXPECT_EQ(b.find('\0', hlen), std::string::npos) << p;
+    }
+    db::DBUSEAREA(true, "", "C:\\qor\\exkdobjekt", "", false);
+    db::ORDLISTADD("C:\\qor\\exkdobjekt");
+    EXPECT_EQ(db::RECCOUNT(), 3);  // none dropped
+    EXPECT_TRUE(db::DbIndexMatches());
+    EXPECT_TRUE(db::DBSEEK("33333001"));
+    EXPECT_EQ(rt::TRIM(db::fget("KESSEL").text()), "Vi ola");
+    db::DBCLOSEALL();
+    const ProcessResult again = setup({"--transfer", "E:\\transfer"});
+    ASSERT_EQ(again.exit_code, 0) << again.out;
+    EXPECT_EQ(again.out.find("Satz "), std::string::npos) << again.out;
+}
+
 TEST_F(SetupTool, DriveOption) {
     const ProcessResult d = setup({"--drive", "d"});
     ASSERT_EQ(d.exit_code, 0) << d.out;

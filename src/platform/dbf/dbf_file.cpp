@@ -352,7 +352,18 @@ void DbfFile::read_records(long recno, long n, char* out) {
 void DbfFile::write_record(long recno, const char* rec) {
     if (readonly_) usage_error("DBWRITE", "Datei ist schreibgeschützt geöffnet"_cp, path_);
     if (recno < 1 || recno > count_ + 1) usage_error("DBWRITE", "Satznummer außerhalb der Datei"_cp, path_);
-    if (recno == count_ + 1) {
+    const bool grows = recno == count_ + 1;
+    const bool inside = wn_ && recno >= wfirst_ && recno <= wfirst_ + wn_;
+    if (!write_through_ && (!inside || (recno == wfirst_ + wn_ && wbuf_.size() + record_len_ > kWriteRun))) {
+        // the run so far goes out under the count it belongs to: counted already, a new
+        // record not yet written would get a header count and an end mark past it, and a
+        // crash would leave a record of an end mark and NULs
+        flush();
+        wfirst_ = recno;
+        wn_ = 0;
+        wbuf_.clear();
+    }
+    if (grows) {
         ++count_;
         header_dirty_ = true;
     }
@@ -364,13 +375,6 @@ void DbfFile::write_record(long recno, const char* rec) {
         header_dirty_ = true;
         flush();
         return;
-    }
-    bool inside = wn_ && recno >= wfirst_ && recno <= wfirst_ + wn_;
-    if (!inside || (recno == wfirst_ + wn_ && wbuf_.size() + record_len_ > kWriteRun)) {
-        flush();
-        wfirst_ = recno;
-        wn_ = 0;
-        wbuf_.clear();
     }
     if (recno == wfirst_ + wn_) {
         wbuf_.insert(wbuf_.end(), rec, rec + record_len_);

@@ -1,7 +1,9 @@
 // The dBase III+ data file (.dbf): header, field descriptors and fixed-length records.
 // Records are read and written in blocks: an exclusive file keeps a read window and a
 // write-back run of records; a shared file reads and writes through at once, since other
-// programs change it between our calls.
+// programs change it between our calls. Either way the records go to the file before the
+// header's count that takes them in: whenever the program ends, the count names no record
+// that is not there.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "dbf/byte_order.h"
 #include "dbf/table_errors.h"
@@ -24,11 +25,24 @@ constexpr std::string_view kMemoEnd = "\x1A\x1A";
 std::size_t blocks_for(std::size_t text_size) { return (text_size + kMemoEnd.size() + kMemoBlock - 1) / kMemoBlock; }
 }  // namespace
 
+namespace {
+// The digits of a memo field: blanks and NULs around them go (NULs where a crash left a
+// record unwritten); "" for an empty memo, nullopt for what is no number.
+std::optional<std::string> memo_digits(std::string_view field) {
+    const auto pad = [](char c) { return c == ' ' || c == '\0'; };
+    while (!field.empty() && pad(field.back())) field.remove_suffix(1);
+    while (!field.empty() && pad(field.front())) field.remove_prefix(1);
+    if (!std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+    return std::string(field);
+}
+}  // namespace
+
+bool memo_ref_is_number(std::string_view field) { return memo_digits(field).has_value(); }
+
 uint32_t memo_ref(std::string_view field, const std::filesystem::path& dbf, long recno) {
-    std::string t = rt::ALLTRIM(field);
+    // what is not a number names no memo, as other engines read it
+    std::string t = memo_digits(field).value_or("");
     if (t.empty()) return 0;
-    if (!std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        damaged(dbf, "Memoverweis im Satz " + std::to_string(recno) + " ungültig"_cp);
     // Some engines write the block number with leading zeros.
     t.erase(0, std::min(t.find_first_not_of('0'), t.size()));
     if (t.empty()) return 0;

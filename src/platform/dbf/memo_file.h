@@ -17,8 +17,12 @@ namespace db {
 inline constexpr int kMemoBlock = 512;
 
 // The first memo block that a memo field of a record names (leading zeros allowed); 0 for an
-// empty memo. Anything else is damage of the table dbf in record recno.
+// empty memo: blanks, NULs or anything that is not a number (other engines read it so). A
+// number too large for a block is damage of the table dbf in record recno.
 uint32_t memo_ref(std::string_view field, const std::filesystem::path& dbf, long recno);
+
+// Whether a memo field holds a block number or nothing (blanks, NULs) rather than garbage.
+bool memo_ref_is_number(std::string_view field);
 
 // The 10 bytes of a memo field that names block (blanks for 0, an empty memo).
 std::string memo_field(uint32_t block);

@@ -440,6 +440,13 @@ void Table::flush() {
     appended_ = false;
 }
 
+void Table::write_out() {
+    flush();
+    if (readonly_) return;
+    dbf_.flush();
+    for (auto& o : orders_) o->flush();
+}
+
 void Table::release_record_locks() {
     for (long r : rlocks_) dbf_.file().unlock(kLockBase + r, 1);
     rlocks_.clear();
@@ -469,6 +476,8 @@ bool Table::append() {
         }
         dbf_.append_record(blank_.data());
     } else {
+        // written with the next run of records (dbf_file.h): the count on disk never runs
+        // ahead of the records there
         n = dbf_.append_record(blank_.data());
         rlocks_.clear();
     }

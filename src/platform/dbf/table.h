@@ -80,7 +80,11 @@ public:
     rt::Value get(int pos);
     void put(int pos, const rt::Value& v);
 
-    // Appending and locks. append() returns false when another program's lock refuses it.
+    // Appending and locks. append() returns false when another program's lock refuses it;
+    // else the new blank record is current. A shared table has it and its count in the file
+    // when append() returns; an exclusive one writes it with its next run of records, the
+    // record before the count, so a crash leaves whole records (blank at least) under the
+    // count, never a count past them. write_out() or commit() puts it in the file at once.
     bool append();
     bool rlock();
     bool flock();
@@ -96,6 +100,9 @@ public:
 
     // Writes the current record back (and its keys), as moving away from it does.
     void flush();
+    // flush(), and what is pending of the data and index files goes to the files (no
+    // fsync): a crash of the program after it keeps the record. Locks stay.
+    void write_out();
     // For a reader of the whole table (the export): the files and the controlling order.
     DbfFile& data_file() { return dbf_; }
     MemoFile& memo_file() { return memo_; }

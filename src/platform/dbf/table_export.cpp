@@ -89,6 +89,7 @@ void TableExport::start_copy() {
 void TableExport::take(long recno) {
     char* rec = dbf_out_->slot();
     if (skip_deleted_ && rec[0] == '*') return;
+    if (rec[0] != '*') rec[0] = ' ';  // any other flag (a crash's 0x1A or NUL) is a live record
     for (const Field& f : data_.fields()) {
         if (f.type != 'M') continue;
         const std::string text = memo_.read(memo_ref(std::string_view(rec + f.offset, std::size_t(f.len)), data_.path(), recno));

@@ -101,6 +101,7 @@ public:
     }
     rt::Value get(const rt::FieldRef& f) override { return areas().need(f.area, "FIELDGET").get(f.index); }
     void put(const rt::FieldRef& f, const rt::Value& v) override { areas().need(f.area, "FIELDPUT").put(f.index, v); }
+    void write_record(const rt::FieldRef& f) override { areas().need(f.area, "DBCOMMIT").write_out(); }
 };
 
 }  // namespace
@@ -223,6 +224,8 @@ void ORDLISTADD(const os::ResolvedPath& ntx_file) {
 }
 
 bool DBSEEK(const rt::Value& key) { return selected_table("DBSEEK").seek(key); }
+std::vector<RecordFault> DbCheckRecords(bool mend) { return check_records(selected_table("DBCHECK"), mend); }
+
 bool DbIndexMatches() {
     Table* t = areas().current();
     return t && t->order_matches();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dbf/field.h"
+#include "dbf/record_check.h"
 #include "os/drives.h"
 #include "runtime/value.h"
 
@@ -65,6 +66,9 @@ bool FOUND();
 // The controlling order of the selected table holds each of its records once, under the key
 // the record holds, in key order; false without an order or table.
 bool DbIndexMatches();
+// The records of the selected table (held exclusively) that a crash left odd, mended with
+// mend (record_check.h).
+std::vector<RecordFault> DbCheckRecords(bool mend);
 
 void DBGOTOP();
 void DBGOBOTTOM();

@@ -25,9 +25,10 @@ rt::Value DataLink::get() const {
 }
 
 void DataLink::put(const rt::Value& v) const {
-    if (field_)
+    if (field_) {
         rt::field_access()->put(*field_, v);
-    else
+        rt::field_access()->write_record(*field_);
+    } else
         rt::assign(name_, v);
 }
 

@@ -3,7 +3,9 @@
 // is a field of the table selected then binds that work area's field for the life of the
 // link, whatever area is selected later; any other name (and every "m->" name) binds the
 // variable of that name. An object anchor ("O") receives the entry's window object into
-// the variable when the form's dialog is created.
+// the variable when the form's dialog is created. A value put into a field reaches the
+// table's file at once (the record is written, not only changed in memory), so that what
+// was typed outlives the program.
 #pragma once
 
 #include <optional>

@@ -4,6 +4,8 @@
 
 #include "kit/dialog_window.h"
 #include "kit/view.h"
+#include "os/error_handler.h"
+#include "os/quit_signals.h"
 
 namespace kit {
 
@@ -15,12 +17,16 @@ std::deque<Event>& posted() {
 }  // namespace
 
 std::optional<Event> next_event(double timeout) {
+    if (os::take_quit_request()) os::QUIT();
     if (!posted().empty()) {
         Event e = posted().front();
         posted().pop_front();
         return e;
     }
-    return view().next_event(timeout);
+    std::optional<Event> e = view().next_event(timeout);
+    // a request that came while the view waited goes before what the user did meanwhile
+    if (os::take_quit_request()) os::QUIT();
+    return e;
 }
 
 Event AppEvent(double timeout) {

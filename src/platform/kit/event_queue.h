@@ -10,6 +10,7 @@
 namespace kit {
 
 // The next event, waiting at most timeout seconds (negative: no limit); none on time-out.
+// A request to end the run (os/quit_signals.h) ends it here, as os::QUIT does.
 std::optional<Event> next_event(double timeout);
 // AppEvent: the next event as (code, mp1, mp2, target); code 0 after the time-out.
 Event AppEvent(double timeout);

@@ -94,7 +94,15 @@ bool FormRunner::run() {
     guard.opened = true;
     if (extra_.is_block()) rt::EVAL(extra_, {});
     while (exit_ == 0) {
-        std::optional<Event> e = next_event(-1);
+        std::optional<Event> e;
+        try {
+            e = next_event(-1);
+        } catch (const rt::Quit&) {
+            // the run is asked to end (a logout): the focused input's text is kept, as a
+            // click on a button keeps it
+            leave_input(false);
+            throw;
+        }
         if (!e) continue;
         accept_checked_ = false;
         handle(*e);

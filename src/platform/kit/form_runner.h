@@ -20,6 +20,8 @@
 // - Accepting (action::Accept, from a button action, the key handler or Enter) writes the
 //   focused input back and validates it; a false validation keeps the form open.
 //   Cancelling writes nothing more: what was written when inputs were left stays.
+// - A request to end the run (os/quit_signals.h) while the form waits writes the focused
+//   input back without its validation and ends the form with os::QUIT's rt::Quit.
 // - The result is true after Accept, false after Cancel or a window closed in any other way.
 //   The list is not emptied (the form loops of the system do that).
 //

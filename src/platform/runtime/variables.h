@@ -30,6 +30,9 @@ public:
     virtual std::optional<FieldRef> find(std::string_view name) = 0;
     virtual Value get(const FieldRef& f) = 0;
     virtual void put(const FieldRef& f, const Value& v) = 0;
+    // Writes the record that holds f to its file now (its index entries too), as moving
+    // away from it does; the table stays on it and its locks stay as they are.
+    virtual void write_record(const FieldRef& f) { (void)f; }
 };
 void set_field_access(FieldAccess* fa);
 FieldAccess* field_access();

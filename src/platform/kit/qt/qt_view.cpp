@@ -16,12 +16,15 @@
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+
+#include <unistd.h>
 
 #include "kit/app_window.h"
 #include "kit/keys.h"
@@ -31,6 +34,7 @@
 #include "kit/qt/qt_keys.h"
 #include "kit/qt/qt_look.h"
 #include "kit/qt/qt_mle.h"
+#include "os/quit_signals.h"
 
 namespace kit::qt {
 
@@ -75,6 +79,16 @@ QtView::QtView() {
     // Windows close only when the model says so.
     QApplication::setQuitOnLastWindowClosed(false);
     if (const QRect area = available_area(); !area.isEmpty()) set_desktop_size(area.width(), area.height());
+    // a request to end the run (SIGTERM, SIGHUP) wakes the waiting loop; kit::next_event takes it
+    if (const int fd = os::quit_signal_fd(); fd >= 0) {
+        auto* quit = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        QObject::connect(quit, &QSocketNotifier::activated, this, [this, fd] {
+            char b[64];
+            while (::read(fd, b, sizeof b) > 0) {
+            }
+            if (loop_) loop_->quit();
+        });
+    }
 }
 
 QtView::~QtView() {
