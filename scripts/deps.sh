@@ -2,7 +2,11 @@
 # Installs the Debian packages that building, testing and running need, when missing.
 set -euo pipefail
 pkgs=(g++ cmake ninja-build qt6-base-dev libgtest-dev libgmock-dev
-      libbenchmark-dev python3-dbfread fonts-dejavu-core fonts-liberation)
+      libbenchmark-dev python3-dbfread fonts-dejavu-core fonts-liberation qt6-qpa-plugins
+      # the Debian package and its checks (scripts/package.sh)
+      dpkg-dev file lintian desktop-file-utils appstream
+      # the installed program run in an X server of its own (tests/install)
+      xvfb xdotool x11-utils)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

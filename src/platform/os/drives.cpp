@@ -5,11 +5,11 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <vector>
 
+#include "os/drives_conf.h"
 #include "runtime/cp850.h"
 #include "runtime/error.h"
 #include "runtime/text.h"
@@ -46,33 +46,14 @@ void ensure_ready() {
     if (!state().ready) init_drives(default_data_root());
 }
 
-std::string trim(std::string s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
-    std::size_t i = 0;
-    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-    return s.substr(i);
-}
-
 void read_map(State& s) {
-    std::ifstream in(s.root / "drives.conf");
-    std::string line;
-    while (std::getline(in, line)) {
-        line = trim(line);
-        if (line.empty() || line[0] == '#') continue;
-        auto eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        std::string letter = trim(line.substr(0, eq));
-        std::string rest = trim(line.substr(eq + 1));
-        if (letter.size() != 1 || !std::isalpha(static_cast<unsigned char>(letter[0]))) continue;
+    for (DriveEntry& e : read_drive_entries(s.root)) {
         DriveInfo info;
-        const std::string kFlag = " removable";
-        if (rest.size() > kFlag.size() && rest.compare(rest.size() - kFlag.size(), kFlag.size(), kFlag) == 0) {
-            info.removable = true;
-            rest = trim(rest.substr(0, rest.size() - kFlag.size()));
-        }
-        info.folder = rest;
-        if (info.folder.is_relative()) info.folder = s.root / info.folder;
-        s.mapped[static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0])))] = info;
+        info.removable = e.removable;
+        // An entry without a folder keeps an empty one: the drive is refused, not the root.
+        info.folder = e.folder;
+        if (!e.folder.empty() && info.folder.is_relative()) info.folder = s.root / info.folder;
+        s.mapped[e.letter] = info;
     }
 }
 
@@ -129,7 +110,8 @@ void remember(const fs::path& resolved, const DosPath& p) {
     }
 }
 
-// The folder a letter stands for, whether it is there or not.
+// The folder a letter stands for, whether it is there or not; empty for an entry of
+// drives.conf without a folder.
 fs::path folder_of(char upper) {
     State& s = state();
     if (auto it = s.mapped.find(upper); it != s.mapped.end()) return it->second.folder;
@@ -174,11 +156,22 @@ bool drive_removable(char letter) {
     return it != state().mapped.end() && it->second.removable;
 }
 
+fs::path drive_path(char letter) {
+    ensure_ready();
+    return folder_of(static_cast<char>(std::toupper(static_cast<unsigned char>(letter))));
+}
+
 fs::path drive_folder(char letter) {
     ensure_ready();
     if (!std::isalpha(static_cast<unsigned char>(letter))) bad_drive(std::string(1, letter) + ":");
     letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
     const fs::path folder = folder_of(letter);
+    if (folder.empty()) {
+        const std::string what = std::string(1, letter) + ":";
+        throw rt::Error("Laufwerk " + what + " ist in " + rt::from_utf8((state().root / "drives.conf").string()) +
+                            " ohne Ordner eingetragen. Abhilfe: den Ordner mit anlagenerfassung --laufwerke eintragen.",
+                        "DRIVE", what);
+    }
     if (int err = folder_missing(folder)) {
         // The text says where the letter points on this machine, so the user knows what to
         // plug in or mount; then the operation can be tried again.
@@ -257,35 +250,33 @@ DosPath parse_dos_path(std::string_view dos) {
     return out;
 }
 
+std::string entry_named(const fs::path& folder, std::string_view name) {
+    const std::string exact = rt::to_utf8(name);
+    std::error_code ec;
+    if (fs::exists(folder / exact, ec)) return exact;
+    // Without regard to case: the first entry whose upper-case name matches.
+    const std::string want = rt::UPPER(name);
+    std::string found;
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+        const std::string fn = e.path().filename().string();
+        if (rt::UPPER(rt::from_utf8(fn)) == want && (found.empty() || fn < found)) found = fn;
+    }
+    return found;
+}
+
 fs::path resolve(std::string_view dos) {
     DosPath p = parse_dos_path(dos);
     fs::path cur = drive_folder(p.drive);
     bool exists = true;
     for (const std::string& part : components(p.path)) {
-        std::string name = rt::to_utf8(part);
         if (exists) {
-            std::error_code ec;
-            if (fs::exists(cur / name, ec)) {
-                cur /= name;
-                continue;
-            }
-            // Without regard to case: the first entry whose upper-case name matches.
-            std::string want = rt::UPPER(part);
-            std::string found;
-            for (const auto& e : fs::directory_iterator(cur, ec)) {
-                std::string candidate = rt::from_utf8(e.path().filename().string());
-                if (rt::UPPER(candidate) == want) {
-                    std::string fn = e.path().filename().string();
-                    if (found.empty() || fn < found) found = fn;
-                }
-            }
-            if (!found.empty()) {
+            if (std::string found = entry_named(cur, part); !found.empty()) {
                 cur /= found;
                 continue;
             }
             exists = false;
         }
-        cur /= name;
+        cur /= rt::to_utf8(part);
     }
     remember(cur, p);
     return cur;
