@@ -9,10 +9,11 @@ set(CPACK_PACKAGE_CONTACT "QOR Anlagenerfassung <anlagenerfassung@qor.example.or
 set(CPACK_PACKAGE_VENDOR "QOR Service")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Anlagendaten von Kundendienst-Objekten erfassen und übertragen")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Ein Programm der QOR-Kundendienstsuite für Heizungsbetriebe: zu einem Kunden und
-einem Objekt werden bis zu sechs Geräte und eine Notiz erfasst und am Ende auf ein
-Transfermedium kopiert. Die Daten liegen in dBase-Tabellen, die sich das Programm
-mit den anderen Programmen der Suite teilt.
+  "Ein Programm der QOR-Kundendienstsuite für Heizungsbetriebe: zu einem
+Kunden und einem Objekt werden bis zu sechs Geräte und eine Notiz erfasst
+und am Ende auf ein Transfermedium kopiert. Die Daten liegen in
+dBase-Tabellen, die sich das Programm mit den anderen Programmen der
+Suite teilt.
 .
 Enthalten sind das Programm anlagenerfassung mit seinem Menüeintrag und
 anlagen-setup, das die Tabellen einer Installation anlegt.")

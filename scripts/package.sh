@@ -37,12 +37,13 @@ $(diff <(echo "$expected") <(echo "$files") || true)"
 
 # Dependencies: the binaries' libraries and what the program loads besides.
 depends=$(dpkg-deb -f "$deb" Depends)
+names=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
 for dep in libc6 libstdc++6 libqt6widgets6 fonts-liberation fonts-dejavu-core qt6-qpa-plugins qt6-translations-l10n; do
-  grep -qE "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
+  grep -qxF "$dep" <<<"$names" || fail "Depends lacks $dep: $depends"
 done
 
 # lintian: no error (its warnings are listed; see the README).
-lintian --fail-on error --no-tag-display-limit "$deb" || fail "lintian reports errors"
+lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
 
 unpacked=$(mktemp -d /tmp/qor-package.XXXXXX)
 trap 'rm -rf "$unpacked"' EXIT
