@@ -14,7 +14,7 @@
 #include "os/drives.h"
 #include "os/drives_conf.h"
 #include "program/folder_check.h"
-#include "program/notice_box.h"
+#include "program/setup_look.h"
 #include "runtime/cp850.h"
 #include "runtime/error.h"
 #include "runtime/text.h"
@@ -27,7 +27,8 @@ namespace program {
 namespace {
 
 const std::string kTitle = "Laufwerke einrichten";
-constexpr long kFolderWidth = 70;
+constexpr long kFolderWidth = 60;
+constexpr long kStateWidth = 36;  // the state column's room: its text is fixed when the form opens
 constexpr double kHz = -0.15;  // an input sits this much above its label's row
 const std::string kNew = "neu";  // the row of a new letter
 
@@ -82,11 +83,11 @@ bool row_accepted(const Rows& rows, const std::string& key) {
     const bool removable = typed_removable(key);
     if (before && folder == before->folder && removable == before->removable) return true;
     if (!before && folder.empty()) {
-        rt::assign(var("zustand", key), "");
+        rt::assign(var("zustand", key), rt::SPACE(kStateWidth));
         return true;
     }
     const FolderCheck c = check_folder(folder, removable);
-    rt::assign(var("zustand", key), c.state);
+    rt::assign(var("zustand", key), rt::PADR(c.state, kStateWidth));
     if (c.refusal.empty()) return true;
     const std::string letter = before ? before->key : rt::ALLTRIM(rt::mvar("lwbuchstabe_neu").text());
     notice_box(kTitle, (letter.empty() ? std::string() : "Laufwerk " + letter + ": ") + c.refusal);
@@ -151,11 +152,10 @@ void drive_form(const rt::Array& GetList, const Rows& rows, bool& written) {
     forms::set_font(GetList, "12.Verdana.bold");
     forms::add_text(GetList, "Datenverzeichnis: " + shown(root), 2.5, 3);
     forms::add_text(GetList, "Gespeichert in " + shown(root / "drives.conf"), 3.5, 3);
-    forms::add_text(GetList, "Laufwerk", 5, 3);
-    forms::add_text(GetList, "Wechselmedium J/N", 5, 12);
-    forms::add_text(GetList, "Ordner", 5, 32);
-    forms::add_text(GetList, "Zustand", 5, 106);
-    forms::set_font(GetList, "10.Verdana.bold");
+    for (const auto& [caption, col] : {std::pair{"Laufwerk", 3}, {"Wechselmedium J/N", 12}, {"Ordner", 32}, {"Zustand", 102}}) {
+        forms::add_text(GetList, caption, 5, col);
+        forms::set_font(GetList, "10.Verdana.bold");
+    }
 
     // The mark before the folder: a removable medium's folder may be missing.
     double row = 6.5;
@@ -166,7 +166,7 @@ void drive_form(const rt::Array& GetList, const Rows& rows, bool& written) {
                          }));
         forms::add_input(GetList, var("ordner", key), row + kHz, 32, {},
                          rt::block([rows, key](std::span<rt::Value>) -> rt::Value { return row_accepted(rows, key); }));
-        forms::add_display(GetList, var("zustand", key), row, 106);
+        forms::add_display(GetList, var("zustand", key), row, 102);
         row += 1.5;
     };
     for (const Row& r : *rows) {
@@ -189,17 +189,17 @@ void drive_form(const rt::Array& GetList, const Rows& rows, bool& written) {
 
 bool drive_dialog() {
     rt::Frame f("LAUFWERKE");
-    rt::PRIVATE("textfont1", "10.Verdana.bold");
+    declare_setup_fonts();
     auto rows = std::make_shared<const std::vector<Row>>(rows_now());
     for (const Row& r : *rows) {
         rt::PRIVATE(var("ordner", r.key), rt::PADR(r.folder, std::max<long>(kFolderWidth, r.folder.size())));
         rt::PRIVATE(var("wechsel", r.key), r.removable ? "J" : "N");
-        rt::PRIVATE(var("zustand", r.key), check_folder(r.folder, r.removable).state);
+        rt::PRIVATE(var("zustand", r.key), rt::PADR(check_folder(r.folder, r.removable).state, kStateWidth));
     }
     rt::PRIVATE("lwbuchstabe_neu", " ");
     rt::PRIVATE(var("ordner", kNew), rt::SPACE(kFolderWidth));
     rt::PRIVATE(var("wechsel", kNew), "N");
-    rt::PRIVATE(var("zustand", kNew), "");
+    rt::PRIVATE(var("zustand", kNew), rt::SPACE(kStateWidth));
 
     bool written = false;
     rt::Array GetList = rt::array();

@@ -13,7 +13,7 @@
 #include "os/files.h"
 #include "program/drive_dialog.h"
 #include "program/folder_check.h"
-#include "program/notice_box.h"
+#include "program/setup_look.h"
 #include "runtime/cp850.h"
 #include "runtime/error.h"
 #include "runtime/text.h"
@@ -27,7 +27,7 @@ namespace program {
 namespace {
 
 const std::string kTitle = "QOR Anlagenerfassung - Erster Start";
-constexpr long kFolderWidth = 70;
+constexpr long kFolderWidth = 60;
 constexpr double kHz = -0.15;  // an input sits this much above its label's row
 
 std::string shown(const fs::path& p) { return rt::from_utf8(p.string()); }
@@ -157,7 +157,7 @@ bool installation_found() { return os::FILE("C:\\qor\\geraete.dbf"); }
 bool first_start() {
     if (installation_found()) return true;
     rt::Frame f("ERSTSTART");
-    rt::PRIVATE("textfont1", "10.Verdana.bold");
+    declare_setup_fonts();
     while (!installation_found()) {
         switch (ask()) {
             case kExisting: choose_installation(); break;

@@ -1,6 +1,7 @@
 // The form of the drive letters in the Qt view: the letters it lists, what it refuses and
 // says at once, and drives.conf written with the changed letters alone.
 #include "program/drive_dialog.h"
+#include "runtime/text.h"
 #include "setup_qt_fixture.h"
 #include "support/forced_mounts.h"
 
@@ -34,7 +35,7 @@ TEST_F(DriveDialogQt, ListsEachLetterWithItsFolderItsMarkAndHowItStands) {
         for (const char* l : {"A", "B", "C", "E", "S"}) {
             const std::string k = std::string("_") + l;
             rows.push_back(std::string(l) + ": " + shows(f, "lwordner" + k) + " | " + shows(f, "lwwechsel" + k) +
-                           " | " + rt::to_utf8(e2e::next_to(f->state(), e2e::entry(f->state(), "lwordner" + k), 1).text));
+                           " | " + rt::TRIM(e2e::next_to(f->state(), e2e::entry(f->state(), "lwordner" + k), 1).text));
         }
         click(f, "Abbrechen");
     });

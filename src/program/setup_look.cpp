@@ -1,14 +1,21 @@
-#include "program/notice_box.h"
+#include "program/setup_look.h"
 
 #include <string_view>
 
 #include "kit/message_box.h"
+#include "runtime/variables.h"
 
 namespace program {
 
 namespace {
 constexpr std::size_t kWidth = 72;
 }  // namespace
+
+void declare_setup_fonts() {
+    rt::PRIVATE("textfont", "10.Verdeana");  // the face spelt so, as the program's forms name it
+    rt::PRIVATE("feldfont", "10.Verdana");
+    rt::PRIVATE("textfont1", "10.Verdana.bold");
+}
 
 std::vector<std::string> notice_lines(const std::string& text) {
     std::vector<std::string> lines;
