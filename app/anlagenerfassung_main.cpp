@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
     int qt_argc = 1;
     char* qt_argv[] = {argv[0], nullptr};
     QApplication app(qt_argc, qt_argv);
+    // The menu entry the windows belong to (the desktop's task list finds the icon by it).
+    QGuiApplication::setDesktopFileName(QStringLiteral("de.qor.anlagenerfassung"));
 
     os::init_drives(os::default_data_root());
     db::install();

@@ -32,15 +32,11 @@ mkdir -p "$work/cwd" "$work/data"
 [ -f "$work/data/c/qor/geraete.dbf" ] || fail "anlagen-setup made no device table"
 [ -z "$(ls -A "$work/cwd")" ] || fail "anlagen-setup wrote into the current folder"
 
-# The program in an X server of its own.
-display=""
-for n in $(seq 90 120); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || fail "no free display"
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+# The program in an X server of its own, on a display number the server chooses.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
-export DISPLAY="$display"
+until [ -s "$work/display" ] && grep -q . "$work/display"; do kill -0 "$xvfb" || fail "Xvfb did not start"; sleep 0.1; done
+export DISPLAY=":$(head -1 "$work/display")"
 until xdpyinfo >/dev/null 2>&1; do kill -0 "$xvfb" || fail "Xvfb did not start"; sleep 0.1; done
 
 fresh="$work/fresh"  # a data root without an installation, not there yet
