@@ -152,7 +152,7 @@ void drive_form(const rt::Array& GetList, const Rows& rows, bool& written) {
     forms::set_font(GetList, "12.Verdana.bold");
     forms::add_text(GetList, "Datenverzeichnis: " + shown(root), 2.5, 3);
     forms::add_text(GetList, "Gespeichert in " + shown(root / "drives.conf"), 3.5, 3);
-    for (const auto& [caption, col] : {std::pair{"Laufwerk", 3}, {"Wechselmedium J/N", 12}, {"Ordner", 32}, {"Zustand", 102}}) {
+    for (const auto& [caption, col] : {std::pair{"Laufwerk", 3}, {"Wechselmedium J/N", 12}, {"Ordner", 32}, {"Zustand", 105}}) {
         forms::add_text(GetList, caption, 5, col);
         forms::set_font(GetList, "10.Verdana.bold");
     }
@@ -166,7 +166,7 @@ void drive_form(const rt::Array& GetList, const Rows& rows, bool& written) {
                          }));
         forms::add_input(GetList, var("ordner", key), row + kHz, 32, {},
                          rt::block([rows, key](std::span<rt::Value>) -> rt::Value { return row_accepted(rows, key); }));
-        forms::add_display(GetList, var("zustand", key), row, 102);
+        forms::add_display(GetList, var("zustand", key), row, 105);
         row += 1.5;
     };
     for (const Row& r : *rows) {
