@@ -32,6 +32,13 @@ mkdir -p "$work/cwd" "$work/data"
 [ -f "$work/data/c/qor/geraete.dbf" ] || fail "anlagen-setup made no device table"
 [ -z "$(ls -A "$work/cwd")" ] || fail "anlagen-setup wrote into the current folder"
 
+# The program's command line: --help says it, anything but --laufwerke is refused (no
+# display needed for either).
+"$bin/anlagenerfassung" --help | grep -q "Aufruf: anlagenerfassung \[--laufwerke\]" || fail "--help"
+status=0
+"$bin/anlagenerfassung" --laufwerk 2>/dev/null || status=$?
+[ "$status" -eq 2 ] || fail "an unknown option gave exit code $status"
+
 # The program in an X server of its own, on a display number the server chooses.
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
