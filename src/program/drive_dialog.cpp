@@ -37,6 +37,11 @@ struct Row {
     std::string key;     // the letter, or kNew
     std::string folder;  // as shown (code page 850), without blanks around it
     bool removable = false;
+    // The folder as drives.conf has it (UTF-8), else the default's path, and where it lies:
+    // what is checked and written back when only the mark changes, as the code page may
+    // lack some of the folder's characters.
+    std::string written;
+    fs::path path;
 };
 using Rows = std::shared_ptr<const std::vector<Row>>;
 
@@ -47,20 +52,21 @@ std::string shown(const fs::path& p) { return rt::from_utf8(p.string()); }
 // The letters drives.conf names and those whose folder lies under the data root; C always.
 std::vector<Row> rows_now() {
     std::map<char, Row> rows;
-    auto add = [&rows](char letter, bool removable) {
-        rows[letter] = Row{std::string(1, letter), shown(os::drive_path(letter)), removable};
+    auto add = [&rows](char letter, bool removable, std::string written) {
+        const fs::path path = os::drive_path(letter);
+        rows[letter] = Row{std::string(1, letter), shown(path), removable, std::move(written), path};
     };
     const fs::path root = os::data_root();
-    for (const os::DriveEntry& e : os::read_drive_entries(root)) add(e.letter, e.removable);
+    for (const os::DriveEntry& e : os::read_drive_entries(root)) add(e.letter, e.removable, e.folder);
     std::error_code ec;
     for (const auto& d : fs::directory_iterator(root, ec)) {
         const std::string name = d.path().filename().string();
         if (name.size() == 1 && std::islower(static_cast<unsigned char>(name[0])) && d.is_directory(ec)) {
             const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-            if (!rows.count(letter)) add(letter, false);
+            if (!rows.count(letter)) add(letter, false, d.path().string());
         }
     }
-    if (!rows.count('C')) add('C', false);
+    if (!rows.count('C')) add('C', false, os::drive_path('C').string());
     std::vector<Row> out;
     for (auto& [letter, row] : rows) out.push_back(row);
     return out;
@@ -86,7 +92,7 @@ bool row_accepted(const Rows& rows, const std::string& key) {
         rt::assign(var("zustand", key), rt::SPACE(kStateWidth));
         return true;
     }
-    const FolderCheck c = check_folder(folder, removable);
+    const FolderCheck c = check_folder(folder, removable, before && folder == before->folder ? before->path : fs::path());
     rt::assign(var("zustand", key), rt::PADR(c.state, kStateWidth));
     if (c.refusal.empty()) return true;
     const std::string letter = before ? before->key : rt::ALLTRIM(rt::mvar("lwbuchstabe_neu").text());
@@ -117,7 +123,7 @@ bool save(const Rows& rows, bool& written) {
         const bool removable = typed_removable(r.key);
         if (folder == r.folder && removable == r.removable) continue;
         if (!row_accepted(rows, r.key)) return false;
-        changes.push_back({r.key[0], typed_path(folder).string(), removable});
+        changes.push_back({r.key[0], folder == r.folder ? r.written : typed_path(folder).string(), removable});
     }
     const std::string letter = rt::ALLTRIM(rt::mvar("lwbuchstabe_neu").text());
     if (!letter.empty() || !typed_folder(kNew).empty()) {
@@ -194,7 +200,7 @@ bool drive_dialog() {
     for (const Row& r : *rows) {
         rt::PRIVATE(var("ordner", r.key), rt::PADR(r.folder, std::max<long>(kFolderWidth, r.folder.size())));
         rt::PRIVATE(var("wechsel", r.key), r.removable ? "J" : "N");
-        rt::PRIVATE(var("zustand", r.key), rt::PADR(check_folder(r.folder, r.removable).state, kStateWidth));
+        rt::PRIVATE(var("zustand", r.key), rt::PADR(check_folder(r.folder, r.removable, r.path).state, kStateWidth));
     }
     rt::PRIVATE("lwbuchstabe_neu", " ");
     rt::PRIVATE(var("ordner", kNew), rt::SPACE(kFolderWidth));

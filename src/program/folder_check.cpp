@@ -18,11 +18,11 @@ fs::path typed_path(const std::string& folder) {
     return fs::path(utf8).lexically_normal();
 }
 
-FolderCheck check_folder(const std::string& folder, bool removable) {
+FolderCheck check_folder(const std::string& folder, bool removable, const fs::path& known) {
     if (folder.empty()) return {"Bitte einen Ordner angeben.", "ohne Ordner"};
     if (folder[0] != '/')
         return {"Bitte den Ordner mit vollem Pfad angeben, beginnend mit /: " + folder, "kein voller Pfad"};
-    const fs::path path = typed_path(folder);
+    const fs::path path = known.empty() ? typed_path(folder) : known;
     if (const int err = os::folder_missing(path)) {
         // a stick that is not plugged in has no folder yet
         if (removable && err == ENOENT) return {{}, "nicht eingesteckt"};

@@ -14,8 +14,10 @@ struct FolderCheck {
     std::string state;    // a few words for a list: "vorhanden", "Netzfreigabe (cifs)", ...
 };
 
-// folder: as typed (code page 850), without blanks around it.
-FolderCheck check_folder(const std::string& folder, bool removable);
+// folder: as typed (code page 850), without blanks around it; path: where it lies, when
+// known (a folder as drives.conf has it, whose name the code page may lack), else the
+// folder as typed.
+FolderCheck check_folder(const std::string& folder, bool removable, const std::filesystem::path& path = {});
 // The Linux path of a folder as typed: UTF-8, normal form, without a trailing "/".
 std::filesystem::path typed_path(const std::string& folder);
 

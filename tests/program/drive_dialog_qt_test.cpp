@@ -50,23 +50,29 @@ TEST_F(DriveDialogQt, ListsEachLetterWithItsFolderItsMarkAndHowItStands) {
     EXPECT_EQ(slurp(root / "drives.conf"), conf);
 }
 
+// A letter whose mark alone changes keeps its folder as drives.conf has it: relative, and
+// with characters the program's code page lacks.
 TEST_F(DriveDialogQt, WritesTheChangedLettersAndKeepsEveryOtherLine) {
     const fs::path server = elsewhere / "server c";
     fs::create_directories(server);
+    fs::create_directories(root / "relativ" / "łódź");
+    std::ofstream(root / "drives.conf", std::ios::app) << "R = relativ/łódź removable\n";
+    os::init_drives(root);
     on_form("lwordner_C", [&](kit::qt::FormWindow* f) {
         retype(f, "lwordner_C", server.string() + "/");
         retype(f, "lwwechsel_S", "n");  // as it was
+        retype(f, "lwwechsel_R", "n");
         retype(f, "lwbuchstabe_neu", "f");
         retype(f, "lwwechsel_neu", "j");
         retype(f, "lwordner_neu", (elsewhere / "usb").string());
         click(f, "Speichern");
     });
     EXPECT_TRUE(program::drive_dialog());
-    EXPECT_EQ(slurp(root / "drives.conf"), conf + "C = " + server.string() + "\n" + "F = " +
-                                               (elsewhere / "usb").string() + " removable\n");
+    EXPECT_EQ(slurp(root / "drives.conf"), conf + "R = relativ/łódź\n" + "C = " + server.string() + "\n" +
+                                               "F = " + (elsewhere / "usb").string() + " removable\n");
     EXPECT_EQ(os::drive_path('C'), server);
     EXPECT_TRUE(os::drive_removable('F'));
-    EXPECT_EQ(tree(root), (std::vector<std::string>{"c", "drives.conf", "e"}));
+    EXPECT_EQ(tree(root), (std::vector<std::string>{"c", "drives.conf", "e", "relativ", "relativ/łódź"}));
 }
 
 // Each refusal is said as the input is left, and the form stays; "Abbrechen" then writes
