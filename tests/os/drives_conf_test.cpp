@@ -81,6 +81,22 @@ TEST(DriveEntries, AFirstEntryMakesTheDataRootAndTheFile) {
     EXPECT_EQ(slurp(root / "drives.conf"), "C = /srv/suite c\n");
 }
 
+// The rename over the old file fails (a folder stands in its place): the error names the
+// file, and nothing written is left beside it.
+TEST_F(TempRoot, AFailedRewriteLeavesNothingBeside) {
+    touch(root / "drives.conf" / "inhalt");
+    try {
+        os::write_drive_entries(root, {{'C', "/srv", false}});
+        ADD_FAILURE() << "written";
+    } catch (const rt::Error& e) {
+        EXPECT_NE(e.description().find((root / "drives.conf").string()), std::string::npos) << e.description();
+    }
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(root)) names.push_back(fs::relative(e.path(), root).string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"c", "drives.conf", "drives.conf/inhalt"}));
+}
+
 // "A =" once meant the data root itself; the drive is now refused, and the text says where
 // the entry is and what mends it.
 TEST_F(TempRoot, AnEntryWithoutAFolderIsRefusedWithItsRemedy) {

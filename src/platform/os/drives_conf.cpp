@@ -56,7 +56,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 // Writes text as file: beside it under a name of its own, durable, then renamed over it.
 void replace_file(const fs::path& file, const std::string& text, mode_t mode) {
     std::string temp = (file.parent_path() / ".drives.conf.XXXXXX").string();
-    const int fd = ::mkstemp(temp.data());
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) file_error("WRITE", file, errno);
     auto fail = [&](int err) {
         ::close(fd);
