@@ -58,15 +58,18 @@ TEST_F(DriveDialogQt, WritesTheChangedLettersAndKeepsEveryOtherLine) {
     fs::create_directories(root / "relativ" / "łódź");
     std::ofstream(root / "drives.conf", std::ios::app) << "R = relativ/łódź removable\n";
     os::init_drives(root);
-    on_form("lwordner_C", [&](kit::qt::FormWindow* f) {
-        retype(f, "lwordner_C", server.string() + "/");
-        retype(f, "lwwechsel_S", "n");  // as it was
-        retype(f, "lwwechsel_R", "n");
-        retype(f, "lwbuchstabe_neu", "f");
-        retype(f, "lwwechsel_neu", "j");
-        retype(f, "lwordner_neu", (elsewhere / "usb").string());
-        click(f, "Speichern");
-    });
+    // one input a step, each typed once the form has taken the one before
+    const std::pair<std::string, std::string> typed[] = {
+        {"lwordner_C", server.string() + "/"},
+        {"lwwechsel_S", "n"},  // as it was
+        {"lwwechsel_R", "n"},
+        {"lwbuchstabe_neu", "f"},
+        {"lwwechsel_neu", "j"},
+        {"lwordner_neu", (elsewhere / "usb").string()},
+    };
+    for (const auto& [input, text] : typed)
+        on_form(input, [&input, &text](kit::qt::FormWindow* f) { retype(f, input, text); });
+    on_form("Speichern", [](kit::qt::FormWindow* f) { click(f, "Speichern"); });
     EXPECT_TRUE(program::drive_dialog());
     EXPECT_EQ(slurp(root / "drives.conf"), conf + "R = relativ/łódź\n" + "C = " + server.string() + "\n" +
                                                "F = " + (elsewhere / "usb").string() + " removable\n");
