@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs all tests: in build/, then once more in build-asan/ under
-# AddressSanitizer, LeakSanitizer and UBSan, where any finding fails its test.
+# AddressSanitizer, LeakSanitizer and UBSan, where any finding fails its test. Between the
+# two it builds the Debian package and checks it (scripts/package.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+scripts/package.sh
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_SANITIZE=ON -DQOR_BENCH=OFF
 cmake --build build-asan -j"$(nproc)"

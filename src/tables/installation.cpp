@@ -22,11 +22,11 @@ namespace {
 void ensure_drive(char drive, const Say& say) {
     if (os::drive_exists(drive)) return;
     const fs::path folder = os::data_root() / std::string(1, static_cast<char>(std::tolower(drive)));
-    fs::create_directories(folder);
+    const bool made = fs::create_directories(folder);
     // A letter that drives.conf points elsewhere is not ours to make: leave it as it was.
     if (!os::drive_exists(drive)) {
         std::error_code ec;
-        fs::remove(folder, ec);
+        if (made) fs::remove(folder, ec);
         os::drive_folder(drive);  // the clear error naming the drive
     }
     say("Laufwerk "_cp + drive + ": angelegt: "_cp + rt::from_utf8(folder.string()));

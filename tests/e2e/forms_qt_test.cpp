@@ -27,6 +27,8 @@
 #include "kit/qt/qt_look.h"
 #include "kit/qt/qt_form_window.h"
 #include "kit/qt/qt_view.h"
+#include "program/drive_dialog.h"
+#include "program/first_start.h"
 #include "run_fixture.h"
 #include "runtime/dates.h"
 #include "support/qt/qt_steps.h"
@@ -170,6 +172,12 @@ std::vector<FormCase> form_cases() {
         {"Netzwerkmeldung", {{"arbdatum", esc}, {"zugriff", esc, true}}, [] { frame::NETMELDE("J", "Datei exkdobjekt"); }},
         {"Kalender", {{"arbdatum", esc}, {"Ok", esc, true}}, [] { forms::POPCAL(rt::make_date(2021, 12, 24)); }},
         {"Vorgaben", {{"arbdatum", esc}, {"kdnummer", esc, true}}, [] { config::KDVORGAB(); }},
+        // the first start, on a data root without an installation
+        {"ErsterStart", {{"arbdatum", esc}, {"Beenden", esc, true}}, [] {
+             os::init_drives(os::data_root() / "leer");
+             program::first_start();
+         }},
+        {"Laufwerke", {{"arbdatum", esc}, {"lwordner_C", esc, true}}, [] { program::drive_dialog(); }},
     };
 }
 

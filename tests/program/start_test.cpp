@@ -1,5 +1,6 @@
 // The whole start of the program (APPSYS and MAIN) in the scripted view, up to the start
-// screen: settings, device table check, main window, screen-resolution tool, start screen.
+// screen: settings, device table check, main window, screen-resolution tool, start screen;
+// and the first start before it where drive C holds no installation.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,6 +10,7 @@
 #include "kit/keys.h"
 #include "os/error_handler.h"
 #include "program/appsys_main.h"
+#include "program/first_start.h"
 #include "runtime/dates.h"
 #include "runtime/settings.h"
 #include "runtime/text.h"
@@ -180,6 +182,38 @@ TEST_F(Start, F1OnTheStartScreenAsksForItsFormNumber) {
     EXPECT_EQ(run(), 0);
     ASSERT_EQ(view.boxes().size(), 1u);
     EXPECT_EQ(view.boxes()[0].lines.at(0), rt::SPACE(80) + "S9999   " + rt::SPACE(3));
+}
+
+// The program's start-up as main() runs it: the first start, then APPSYS and MAIN.
+int run_from_first_start() {
+    return os::run_program([] {
+        if (!program::first_start()) return;
+        program::APPSYS();
+        program::MAIN();
+    });
+}
+
+using FirstStartRun = test::Installation;
+
+TEST_F(FirstStartRun, TheDemoInstallationLeadsOnToTheStartScreen) {
+    view.script().form().click("Demo-Installation anlegen");
+    view.script().box().key(kit::kKeyEnter);
+    view.script().form().key(kit::kKeyEsc);  // the start screen
+    EXPECT_EQ(run_from_first_start(), 0);
+    EXPECT_EQ(view.steps_left(), 0u);
+    ASSERT_EQ(view.forms().size(), 2u);
+    EXPECT_EQ(view.forms()[0].opened.title, "QOR Anlagenerfassung - Erster Start");
+    EXPECT_EQ(view.forms()[1].opened.title, "QOR Service - Anlagenerfassung  ");
+    EXPECT_EQ(rt::mvar("wnr").text(), "S9999   ");
+    EXPECT_TRUE(std::filesystem::exists(root / "c" / "qor" / "exkdobjekt.dbf"));
+}
+
+TEST_F(FirstStartRun, EndingTheFirstStartEndsTheRunBeforeMain) {
+    view.script().form().click("Beenden");
+    EXPECT_EQ(run_from_first_start(), 0);
+    EXPECT_EQ(view.forms().size(), 1u);
+    EXPECT_TRUE(view.windows().empty()) << "the main window was opened";
+    EXPECT_TRUE(std::filesystem::is_empty(root / "c"));
 }
 
 }  // namespace

@@ -308,4 +308,24 @@ TEST_F(SetupTool, DriveOption) {
     EXPECT_FALSE(fs::exists(root_ / "c"));
 }
 
+// A letter that drives.conf points elsewhere is not the tool's to make: it says so, makes
+// nothing, and leaves the drive's default folder that was there before as it was.
+TEST_F(SetupTool, LeavesADriveThatPointsElsewhereAsItWas) {
+    const fs::path missing = root_ / "fehlt";
+    fs::create_directories(root_ / "c");
+    for (const auto& [entry, said] : {std::pair<std::string, std::string>{"C = " + missing.string(),
+                                                                          "Laufwerk C: (" + missing.string() +
+                                                                              ") ist nicht vorhanden"},
+                                      {"C =", "Laufwerk C: ist in " + (root_ / "drives.conf").string() +
+                                                  " ohne Ordner eingetragen"}}) {
+        std::ofstream(root_ / "drives.conf") << entry << "\n";
+        const ProcessResult r = setup();
+        EXPECT_EQ(r.exit_code, 1) << r.out;
+        EXPECT_NE(r.out.find(said), std::string::npos) << r.out;
+        EXPECT_FALSE(fs::exists(missing));
+        EXPECT_TRUE(fs::is_directory(root_ / "c"));
+        EXPECT_TRUE(fs::is_empty(root_ / "c"));
+    }
+}
+
 }  // namespace

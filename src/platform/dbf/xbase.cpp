@@ -42,30 +42,6 @@ std::string base_name(std::string_view file) {
     return name;
 }
 
-// Refuses a table file in folder when its mount is unsafe, before anything there is read or
-// written: a retryable error for operation op that names the folder as the program wrote it
-// and where it points on this machine, and the remedy.
-void refuse_unsafe_mount(const fs::path& folder, std::string_view op) {
-    const fs::path dir = folder.empty() ? fs::path(".") : folder;
-    const Mount m = file_system().mount(dir);
-    if (m.kind != MountKind::unsafe) return;
-    const bool fuse = m.type.substr(0, 4) == "fuse";
-    const bool cached = m.trouble == "cache=loose";
-    std::string text = "Der Ordner "_cp + file_text(dir) + " liegt auf einer Netzfreigabe (" + m.type +
-                       (m.trouble.empty() ? "" : ", " + m.trouble) + "), ";
-    text += cached ? "deren Client Änderungen anderer Rechner aus seinem Zwischenspeicher liest"_cp
-                   : "deren Sperren nur auf diesem Rechner gelten"_cp;
-    text += ": dort werden keine Tabellen geöffnet oder geschrieben. Abhilfe: "_cp;
-    if (fuse)
-        text += "die Freigabe mit dem SMB-Client des Kernels einbinden (mount -t cifs)"_cp;
-    else if (m.type == "nfs" || m.type == "nfs4")
-        text += "die Freigabe mit dem Sperrdienst einbinden (ohne nolock und local_lock)"_cp;
-    else
-        text += "die Freigabe ohne "_cp + m.trouble + " einbinden";
-    text += '.';
-    throw rt::Error(std::move(text), std::string(op), file_name(dir), 0, true);
-}
-
 // The folder of a table file p is there and may hold tables: nothing is read or written on a
 // mount where locks would not reach the other programs.
 void check_folder(const fs::path& p, std::string_view op) {
@@ -105,6 +81,28 @@ public:
 };
 
 }  // namespace
+
+void refuse_unsafe_mount(const fs::path& folder, std::string_view op) {
+    const fs::path dir = folder.empty() ? fs::path(".") : folder;
+    const Mount m = file_system().mount(dir);
+    if (m.kind != MountKind::unsafe) return;
+    const bool fuse = m.type.substr(0, 4) == "fuse";
+    const bool cached = m.trouble == "cache=loose";
+    std::string text = "Der Ordner "_cp + file_text(dir) + " liegt auf einer Netzfreigabe (" + m.type +
+                       (m.trouble.empty() ? "" : ", " + m.trouble) + "), ";
+    text += cached ? "deren Client Änderungen anderer Rechner aus seinem Zwischenspeicher liest"_cp
+                   : "deren Sperren nur auf diesem Rechner gelten"_cp;
+    text += ": dort werden keine Tabellen geöffnet oder geschrieben. Abhilfe: "_cp;
+    if (fuse)
+        text += "die Freigabe mit dem SMB-Client des Kernels einbinden (mount -t cifs)"_cp;
+    else if (m.type == "nfs" || m.type == "nfs4")
+        text += "die Freigabe mit dem Sperrdienst einbinden (ohne nolock und local_lock)"_cp;
+    else
+        text += "die Freigabe ohne "_cp + m.trouble + " einbinden";
+    text += '.';
+    throw rt::Error(std::move(text), std::string(op), file_name(dir), 0, true);
+}
+
 
 void DBCREATE(std::string_view file, const std::vector<Field>& fields) {
     fs::path p = table_file(file, ".dbf");

@@ -7,6 +7,7 @@
 // EOF is a C macro, so the end and begin tests are called Eof() and Bof().
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,10 @@ void DBUSEAREA(bool new_area, std::string_view driver, std::string_view file, st
 void DBUSEAREA(bool new_area, std::string_view driver, const os::ResolvedPath& file, std::string_view alias = {},
                std::optional<bool> shared = std::nullopt, bool readonly = false);
 bool NETERR();
+// Refuses a folder whose mount is unsafe for tables (locks that stay on this machine, a client
+// that reads others' changes from its cache), before anything there is read or written: a
+// retryable error for operation op that names the folder and the remedy.
+void refuse_unsafe_mount(const std::filesystem::path& folder, std::string_view op);
 void DBCLOSEAREA();  // nothing on an empty area
 void DBCLOSEALL();   // commits and closes every area; selects area 1
 

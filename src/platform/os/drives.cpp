@@ -5,12 +5,12 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <vector>
 
+#include "os/drives_conf.h"
 #include "runtime/cp850.h"
 #include "runtime/error.h"
 #include "runtime/text.h"
@@ -47,33 +47,14 @@ void ensure_ready() {
     if (!state().ready) init_drives(default_data_root());
 }
 
-std::string trim(std::string s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
-    std::size_t i = 0;
-    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-    return s.substr(i);
-}
-
 void read_map(State& s) {
-    std::ifstream in(s.root / "drives.conf");
-    std::string line;
-    while (std::getline(in, line)) {
-        line = trim(line);
-        if (line.empty() || line[0] == '#') continue;
-        auto eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        std::string letter = trim(line.substr(0, eq));
-        std::string rest = trim(line.substr(eq + 1));
-        if (letter.size() != 1 || !std::isalpha(static_cast<unsigned char>(letter[0]))) continue;
+    for (DriveEntry& e : read_drive_entries(s.root)) {
         DriveInfo info;
-        const std::string kFlag = " removable";
-        if (rest.size() > kFlag.size() && rest.compare(rest.size() - kFlag.size(), kFlag.size(), kFlag) == 0) {
-            info.removable = true;
-            rest = trim(rest.substr(0, rest.size() - kFlag.size()));
-        }
-        info.folder = rest;
-        if (info.folder.is_relative()) info.folder = s.root / info.folder;
-        s.mapped[static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0])))] = info;
+        info.removable = e.removable;
+        // An entry without a folder keeps an empty one: the drive is refused, not the root.
+        info.folder = e.folder;
+        if (!e.folder.empty() && info.folder.is_relative()) info.folder = s.root / info.folder;
+        s.mapped[e.letter] = info;
     }
 }
 
@@ -130,7 +111,8 @@ void remember(const fs::path& resolved, const DosPath& p) {
     }
 }
 
-// The folder a letter stands for, whether it is there or not.
+// The folder a letter stands for, whether it is there or not; empty for an entry of
+// drives.conf without a folder.
 fs::path folder_of(char upper) {
     State& s = state();
     if (auto it = s.mapped.find(upper); it != s.mapped.end()) return it->second.folder;
@@ -175,11 +157,22 @@ bool drive_removable(char letter) {
     return it != state().mapped.end() && it->second.removable;
 }
 
+fs::path drive_path(char letter) {
+    ensure_ready();
+    return folder_of(static_cast<char>(std::toupper(static_cast<unsigned char>(letter))));
+}
+
 fs::path drive_folder(char letter) {
     ensure_ready();
     if (!std::isalpha(static_cast<unsigned char>(letter))) bad_drive(std::string(1, letter) + ":");
     letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
     const fs::path folder = folder_of(letter);
+    if (folder.empty()) {
+        const std::string what = std::string(1, letter) + ":";
+        throw rt::Error("Laufwerk " + what + " ist in " + rt::from_utf8((state().root / "drives.conf").string()) +
+                            " ohne Ordner eingetragen. Abhilfe: den Ordner mit anlagenerfassung --laufwerke eintragen.",
+                        "DRIVE", what);
+    }
     if (int err = folder_missing(folder)) {
         // The text says where the letter points on this machine, so the user knows what to
         // plug in or mount; then the operation can be tried again.
@@ -258,26 +251,19 @@ DosPath parse_dos_path(std::string_view dos) {
     return out;
 }
 
-namespace {
-// The entry named part (code page 850) in folder: the exact name when it is there, else the
-// first whose upper-case name matches; nullopt when there is none.
-std::optional<fs::path> entry_in(const fs::path& folder, const std::string& part) {
-    const std::string name = rt::to_utf8(part);
+std::string entry_named(const fs::path& folder, std::string_view name) {
+    const std::string exact = rt::to_utf8(name);
     std::error_code ec;
-    if (fs::exists(folder / name, ec)) return folder / name;
-    const std::string want = rt::UPPER(part);
+    if (fs::exists(folder / exact, ec)) return exact;
+    // Without regard to case: the first entry whose upper-case name matches.
+    const std::string want = rt::UPPER(name);
     std::string found;
     for (const auto& e : fs::directory_iterator(folder, ec)) {
-        const std::string candidate = rt::from_utf8(e.path().filename().string());
-        if (rt::UPPER(candidate) == want) {
-            const std::string fn = e.path().filename().string();
-            if (found.empty() || fn < found) found = fn;
-        }
+        const std::string fn = e.path().filename().string();
+        if (rt::UPPER(rt::from_utf8(fn)) == want && (found.empty() || fn < found)) found = fn;
     }
-    if (found.empty()) return std::nullopt;
-    return folder / found;
+    return found;
 }
-}  // namespace
 
 fs::path resolve(std::string_view dos) {
     DosPath p = parse_dos_path(dos);
@@ -285,8 +271,8 @@ fs::path resolve(std::string_view dos) {
     bool exists = true;
     for (const std::string& part : components(p.path)) {
         if (exists) {
-            if (auto entry = entry_in(cur, part)) {
-                cur = *entry;
+            if (std::string found = entry_named(cur, part); !found.empty()) {
+                cur /= found;
                 continue;
             }
             exists = false;
@@ -302,7 +288,8 @@ ResolvedPath beside(const ResolvedPath& file, std::string_view name) {
     const std::string dos = file.dos.substr(0, cut == std::string::npos ? 0 : cut + 1) + std::string(name);
     const fs::path folder = file.path.parent_path();
     const std::string part(name);
-    const fs::path path = entry_in(folder, part).value_or(folder / rt::to_utf8(part));
+    const std::string found = entry_named(folder, part);
+    const fs::path path = folder / (found.empty() ? rt::to_utf8(part) : found);
     remember(path, parse_dos_path(dos));
     return ResolvedPath(dos, path);
 }

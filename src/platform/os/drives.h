@@ -4,7 +4,8 @@
 //     # letter = folder [removable]
 //     A = /media/usb-stick removable
 //
-// A drive exists when its folder (the one the file names, else the default) is there.
+// A drive exists when its folder (the one the file names, else the default) is there; an
+// entry without a folder ("A =") makes the drive an error that says so (drives_conf.h).
 // Paths are written the Windows way ("C:\qor\user.dbf", "\QOR", "qor\data"): backslash (or
 // slash) separated, resolved component by component without regard to case (an exact match
 // wins), relative paths against the current folder of the drive, ".." never above the root.
@@ -38,6 +39,11 @@ DosPath parse_dos_path(std::string_view dos);
 // missing ones keep the case they were named with.
 std::filesystem::path resolve(std::string_view dos);
 
+// The name of the entry of a folder that a component of a Windows path (code page 850)
+// names: the exact name when there is one, else the first by byte order whose name matches
+// without regard to case; "" when none does.
+std::string entry_named(const std::filesystem::path& folder, std::string_view name);
+
 // A Windows path with the Linux path it resolved to. Steps that check a file and then open
 // it take one resolution, so they name the same file and search its folders once.
 struct ResolvedPath {
@@ -65,8 +71,11 @@ int folder_missing(const std::filesystem::path& folder);
 
 // The folder a drive letter stands for. When that folder is not there (a stick not plugged
 // in) it throws an rt::Error that names the folder, carries folder_missing's code and can
-// be retried.
+// be retried; for an entry of drives.conf without a folder, an rt::Error with the remedy.
 std::filesystem::path drive_folder(char letter);
+// The folder a drive letter points to, whether it is there or not; empty for an entry of
+// drives.conf without a folder.
+std::filesystem::path drive_path(char letter);
 bool drive_exists(char letter);
 bool drive_removable(char letter);
 
