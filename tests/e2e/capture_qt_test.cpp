@@ -16,24 +16,12 @@
 
 #include "kit/qt/qt_form_window.h"
 #include "kit/qt/qt_view.h"
-#include "run_fixture.h"
+#include "qt_run_fixture.h"
 
 namespace e2e {
 namespace {
 
-class CaptureQt : public Run {
-protected:
-    std::unique_ptr<kit::qt::QtView> qt;
-    void SetUp() override {
-        Run::SetUp();
-        qt = std::make_unique<kit::qt::QtView>();
-    }
-    void TearDown() override {
-        kit::set_view(nullptr);
-        qt.reset();
-        Run::TearDown();
-    }
-};
+using CaptureQt = QtViewRun;
 
 QWidget* widget_named(kit::qt::FormWindow* f, const std::string& name) {
     const kit::ShownEntry* e = find_entry(f->state(), name);

@@ -28,7 +28,7 @@
 #include "kit/app_window.h"
 #include "kit/qt/qt_form_window.h"
 #include "kit/qt/qt_view.h"
-#include "run_fixture.h"
+#include "qt_run_fixture.h"
 #include "support/table_check.h"
 
 namespace e2e {
@@ -227,19 +227,7 @@ private:
     bool huge_done_ = false;
 };
 
-class RandomInput : public Run, public ::testing::WithParamInterface<unsigned> {
-protected:
-    std::unique_ptr<kit::qt::QtView> qt;
-    void SetUp() override {
-        Run::SetUp();
-        qt = std::make_unique<kit::qt::QtView>();
-    }
-    void TearDown() override {
-        kit::set_view(nullptr);
-        qt.reset();
-        Run::TearDown();
-    }
-};
+class RandomInput : public QtViewRun, public ::testing::WithParamInterface<unsigned> {};
 
 TEST_P(RandomInput, NeverCrashesEndsFormsOnlyByTheirExitsAndLeavesSoundTables) {
     constexpr int kEvents = 5000;

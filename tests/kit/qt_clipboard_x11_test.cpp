@@ -20,6 +20,7 @@
 #include "kit/app_window.h"
 #include "kit/qt/qt_form_window.h"
 #include "kit/multiline_edit.h"
+#include "edit_control_dialog.h"
 #include "kit_fixture.h"
 #include "support/qt/qt_fixture.h"
 #include "support/temp_dir.h"
@@ -78,14 +79,7 @@ protected:
 // The edit control pastes with no owner, with one and after it quit, and takes only what the
 // code page has.
 TEST_F(X11Clipboard, EditControlPastesWhateverBecameOfTheOwner) {
-    auto dlg = std::make_shared<kit::Dialog>();
-    dlg->width = 400;
-    dlg->height = 300;
-    auto mle = dlg->add(std::make_shared<kit::MultiLineEdit>());
-    mle->width = 300;
-    mle->height = 200;
-    mle->set_text("Kessel");
-    dlg->show();
+    auto [dlg, mle] = kittest::shown_edit_control("Kessel");
     auto* edit = qobject_cast<QPlainTextEdit*>(view->widget_of(*mle));
     ASSERT_NE(edit, nullptr);
     QSignalSpy refused(view, &kit::qt::QtView::charRefused);

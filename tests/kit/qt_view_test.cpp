@@ -31,6 +31,7 @@
 #include "kit/qt/qt_mle.h"
 #include "kit/qt/qt_view.h"
 #include "kit/wait_notice.h"
+#include "edit_control_dialog.h"
 #include "kit_fixture.h"
 #include "runtime/cp850.h"
 #include "runtime/dates.h"
@@ -309,14 +310,7 @@ TEST_F(QtKitTest, ContextMenusNeverReachTheModel) {
     EXPECT_FALSE(kit::DC_READGUI({l, "Eingabe", options()}));
     EXPECT_FALSE(menu_on_input);
 
-    auto dlg = std::make_shared<kit::Dialog>();
-    dlg->width = 400;
-    dlg->height = 300;
-    auto mle = dlg->add(std::make_shared<kit::MultiLineEdit>());
-    mle->width = 300;
-    mle->height = 200;
-    mle->set_text("Kessel");
-    dlg->show();
+    auto [dlg, mle] = kittest::shown_edit_control("Kessel");
     auto* edit = qobject_cast<QPlainTextEdit*>(view->widget_of(*mle));
     ASSERT_NE(edit, nullptr);
     QSignalSpy refused(view, &kit::qt::QtView::charRefused);
@@ -393,15 +387,7 @@ TEST_F(QtKitTest, MessageBoxClosesByItsTimer) {
 }
 
 TEST_F(QtKitTest, EditControlMapsPositionsOverCrLf) {
-    auto dlg = std::make_shared<kit::Dialog>();
-    dlg->title = "Detailinformation";
-    dlg->width = 400;
-    dlg->height = 300;
-    auto mle = dlg->add(std::make_shared<kit::MultiLineEdit>());
-    mle->width = 300;
-    mle->height = 200;
-    mle->set_text("Kessel\r\nBrenner");
-    dlg->show();
+    auto [dlg, mle] = kittest::shown_edit_control("Kessel\r\nBrenner", "Detailinformation");
     auto* edit = qobject_cast<QPlainTextEdit*>(view->widget_of(*mle));
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->toPlainText(), "Kessel\nBrenner");
