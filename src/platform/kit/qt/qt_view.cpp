@@ -13,7 +13,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -363,8 +362,10 @@ bool QtView::paste_into_input(QObject* watched, int mode) {
     auto obj = le ? object_of(le) : nullptr;
     if (!obj) return false;
     QString text = QGuiApplication::clipboard()->text(static_cast<QClipboard::Mode>(mode));
-    const qsizetype line_end = text.indexOf(QRegularExpression(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]")));
-    text = text.left(std::min<qsizetype>(line_end < 0 ? text.size() : line_end, kLongestPaste));
+    const auto line_end = std::find_if(text.begin(), text.end(), [](QChar c) {
+        return c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    });
+    text.truncate(std::min<qsizetype>(line_end - text.begin(), kLongestPaste));
     const QString kept = in_code_page(text);
     if (kept != text) refuse_char();
     if (!kept.isEmpty()) push(kEvPaste, obj, rt::Value(cp850(kept)));
